@@ -1,24 +1,35 @@
 #!/usr/bin/env bash
-# Installs whatever the build and the tests need that the machine lacks.
+# Installs what the machine lacks, from Debian's packages.
+#   setup.sh        what building and running the program needs
+#   setup.sh test   that and the test stack: X servers, sanitizers, test libraries
+# Prints one line naming what it installs; apt's own output is shown only when it fails.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config
-  libsdl2-dev libgtest-dev libbenchmark-dev libpixman-1-dev
-  clang libclang-rt-14-dev
-  xvfb openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
-  libx11-dev libxtst-dev libxrandr-dev libxfixes-dev
-)
+packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev)
+if [[ "${1:-}" == test ]]; then
+  packages+=(
+    clang libclang-rt-dev
+    libgtest-dev libbenchmark-dev libpixman-1-dev
+    xvfb openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
+    libxtst-dev libxrandr-dev libxfixes-dev
+  )
+fi
 
 missing=()
 for package in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
+((${#missing[@]})) || exit 0
 
-if ((${#missing[@]})); then
-  sudo=""
-  ((EUID == 0)) || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "Installing ${missing[*]}"
+sudo=""
+((EUID == 0)) || sudo="sudo"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { $sudo apt-get update -q && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q \
+    --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  grep -E '^(E|W):' "$log" || tail -n 20 "$log"
+  echo "apt-get could not install: ${missing[*]}" >&2
+  exit 1
 fi

@@ -4,10 +4,10 @@
 # and last the main CTest run, whose summary ends the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 
 CC=clang CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_SANITIZE=thread >/dev/null
@@ -17,8 +17,8 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j "$jobs"
 
 source scripts/x_servers.sh
-start_x_servers
 trap stop_x_servers EXIT
+start_x_servers
 
 echo "== ThreadSanitizer: display, presentation thread and frame loop"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \

@@ -1,43 +1,59 @@
-# Sourced by test.sh. Starts the X servers the display tests run against:
+# Sourced by test.sh. Starts the X servers the display tests run against, each
+# on a display number it finds free itself, so a server already running on the
+# machine is never picked by mistake:
 #   DISPLAY                Xvfb with the openbox window manager, 1280 × 1024 × 24
 #   KV_FULLSCREEN_DISPLAY  Xorg on the dummy video driver that can switch modes:
 #                          desktop 1024 × 768 with 800 × 600 and 800 × 768 (as root only)
 #   KV_TALL_MODES_DISPLAY  the same without 800 × 600, so full screen takes 800 × 768
+# Set `trap stop_x_servers EXIT` before start_x_servers: a start that fails
+# half-way then leaves nothing running.
 x_pids=()
+x_dir=$(mktemp -d)
 
-wait_for_x() {
-  local display=$1
-  for _ in $(seq 100); do
-    xdpyinfo -display "$display" >/dev/null 2>&1 && return 0
-    sleep 0.1
+# Runs an X server command with -displayfd and exports `variable` as the display
+# it took, once it accepts connections.
+start_x() {
+  local variable=$1
+  shift
+  local number_file
+  number_file=$(mktemp -p "$x_dir")
+  "$@" -displayfd 1 >"$number_file" 2>/dev/null &
+  x_pids+=($!)
+  for _ in $(seq 200); do
+    if [[ -s "$number_file" ]]; then
+      export "$variable=:$(tr -d '[:space:]' <"$number_file")"
+      return 0
+    fi
+    kill -0 "${x_pids[-1]}" 2>/dev/null || break
+    sleep 0.05
   done
-  echo "X server $display did not start" >&2
+  echo "X server did not start: $*" >&2
   return 1
 }
 
 # Xorg with a config of tests/x/; the dummy driver needs no screen but Xorg wants root.
 start_dummy_xorg() {
-  local display=$1 config=$2 variable=$3 sudo=""
-  ((EUID == 0)) || sudo="sudo"
-  $sudo Xorg "$display" -config "$PWD/tests/x/$config" -noreset -nolisten tcp \
-    -logfile "/tmp/kv-xorg${display#:}.log" >/dev/null 2>&1 &
-  x_pids+=($!)
-  wait_for_x "$display"
-  export "$variable=$display"
+  local variable=$1 config=$2 sudo=""
+  ((EUID == 0)) || sudo=sudo
+  start_x "$variable" $sudo Xorg -config "$PWD/tests/x/$config" -noreset -nolisten tcp \
+    -logfile "$x_dir/$config.log"
 }
 
 start_x_servers() {
-  Xvfb :91 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  start_x DISPLAY Xvfb -screen 0 1280x1024x24 -nolisten tcp
+  openbox >/dev/null 2>&1 &
   x_pids+=($!)
-  wait_for_x :91
-  DISPLAY=:91 openbox >/dev/null 2>&1 &
-  x_pids+=($!)
-  export DISPLAY=:91
-  start_dummy_xorg :93 dummy-modes.conf KV_FULLSCREEN_DISPLAY
-  start_dummy_xorg :94 dummy-tall-modes.conf KV_TALL_MODES_DISPLAY
+  # Window tests need the window manager's frames and focus from the first test.
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+  start_dummy_xorg KV_FULLSCREEN_DISPLAY dummy-modes.conf
+  start_dummy_xorg KV_TALL_MODES_DISPLAY dummy-tall-modes.conf
 }
 
 stop_x_servers() {
   ((${#x_pids[@]})) && kill "${x_pids[@]}" 2>/dev/null || true
   wait 2>/dev/null || true
+  rm -rf "$x_dir"
 }
