@@ -1,33 +1,11 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <mutex>
 #include <optional>
 
+#include "platform/dropping_ring.h"
+
 namespace kv {
-
-// A ring that keeps at most N − 1 entries and drops the oldest when full.
-template <typename T, std::size_t N>
-class DroppingRing {
- public:
-  void push(T value) {
-    slots_[tail_] = value;
-    tail_ = (tail_ + 1) % N;
-    if (tail_ == head_) head_ = (head_ + 1) % N;
-  }
-  std::optional<T> pop() {
-    if (head_ == tail_) return std::nullopt;
-    T value = slots_[head_];
-    head_ = (head_ + 1) % N;
-    return value;
-  }
-  std::size_t size() const { return (tail_ + N - head_) % N; }
-
- private:
-  std::array<T, N> slots_{};
-  std::size_t head_ = 0, tail_ = 0;
-};
 
 // Key codes the window queues for the program (only the close request does).
 using KeyBuffer = DroppingRing<int, 16>;

@@ -4,9 +4,6 @@
 #include <new>
 
 namespace kv {
-namespace {
-constexpr std::align_val_t page_alignment{64};
-}
 
 void RowMarks::mark(int first, int count) {
   const int begin = std::max(first, 0);
@@ -14,21 +11,13 @@ void RowMarks::mark(int first, int count) {
   for (int row = begin; row < end; ++row) rows_.set(row);
 }
 
-void PageSet::FreeAligned::operator()(std::uint8_t* p) const {
-  ::operator delete[](p, page_alignment);
-}
-
 PageSet::PageSet(int depth)
     : bytes_per_pixel_(depth / 8), stride_(std::ptrdiff_t{page_width} * (depth / 8)) {
   const std::size_t bytes = static_cast<std::size_t>(stride_) * page_height;
+  const std::uint32_t black = bytes_per_pixel_ == 2 ? 0x0000 : 0xFF000000;
   for (auto& pixels : pixels_) {
-    pixels.reset(static_cast<std::uint8_t*>(::operator new[](bytes, page_alignment)));
-    if (bytes_per_pixel_ == 2) {
-      std::fill_n(pixels.get(), bytes, std::uint8_t{0});
-    } else {
-      auto* words = reinterpret_cast<std::uint32_t*>(pixels.get());
-      std::fill_n(words, bytes / 4, 0xFF000000u);
-    }
+    pixels = allocate_pixels(bytes, bytes_per_pixel_, black);
+    if (!pixels) throw std::bad_alloc();
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include <bitset>
 #include <cstdint>
-#include <memory>
 
+#include "platform/pixel_buffer.h"
 #include "platform/pixel_view.h"
 
 namespace kv {
@@ -43,13 +43,9 @@ class PageSet {
   int select(int work, int visible);
 
  private:
-  struct FreeAligned {
-    void operator()(std::uint8_t* p) const;
-  };
-
   int bytes_per_pixel_;
   std::ptrdiff_t stride_;
-  std::unique_ptr<std::uint8_t[], FreeAligned> pixels_[2];
+  PixelBuffer pixels_[2];
   int work_ = 0;
   int visible_ = 0;
   RowMarks marks_;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 
+#include "platform/pixel_buffer.h"
 #include "platform/pixel_view.h"
 
 namespace kv {
@@ -24,12 +24,8 @@ class Image {
   PixelView view() const { return {pixels_.get(), stride_, width_, height_, bytes_per_pixel_}; }
 
  private:
-  struct FreeAligned {
-    void operator()(std::uint8_t* p) const;
-  };
-
   Image(int width, int height, int bytes_per_pixel, std::ptrdiff_t stride,
-        std::unique_ptr<std::uint8_t[], FreeAligned> pixels)
+        PixelBuffer pixels)
       : width_(width), height_(height), bytes_per_pixel_(bytes_per_pixel), stride_(stride),
         pixels_(std::move(pixels)) {}
 
@@ -37,7 +33,7 @@ class Image {
   int height_;
   int bytes_per_pixel_;
   std::ptrdiff_t stride_;
-  std::unique_ptr<std::uint8_t[], FreeAligned> pixels_;
+  PixelBuffer pixels_;
 };
 
 }  // namespace kv

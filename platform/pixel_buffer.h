@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+namespace kv {
+
+struct FreePixels {
+  void operator()(std::uint8_t* pixels) const { std::free(pixels); }
+};
+// The memory of a page or an image.
+using PixelBuffer = std::unique_ptr<std::uint8_t[], FreePixels>;
+
+// `bytes` of pixel memory, every pixel of `bytes_per_pixel` (2 or 4) set to
+// `fill`; null when the memory cannot be had. Aligned to 64 bytes, so that rows
+// of aligned strides suit vectors of every width the pixel kernels use.
+PixelBuffer allocate_pixels(std::size_t bytes, int bytes_per_pixel, std::uint32_t fill);
+
+}  // namespace kv
