@@ -1,7 +1,7 @@
 #include "platform/display/memory_backend.h"
 
 #include "platform/display/display_core.h"
-#include "platform/display/row_conversion.h"
+#include "platform/pixels/row_conversion.h"
 
 namespace kv {
 
@@ -37,12 +37,8 @@ void MemoryBackend::pump(DisplayCore& core) {
 void MemoryBackend::present(const PixelView& page, const RowMarks& marks) {
   for (int row = 0; row < page_height; ++row) {
     if (!marks.marked(row)) continue;
-    std::uint32_t* screen = screen_.data() + std::size_t{page_width} * row;
-    if (page.bytes_per_pixel == 2) {
-      widen_565_row(reinterpret_cast<const std::uint16_t*>(page.row(row)), screen, page_width);
-    } else {
-      copy_8888_row(reinterpret_cast<const std::uint32_t*>(page.row(row)), screen, page_width);
-    }
+    auto* screen = reinterpret_cast<std::uint8_t*>(screen_.data() + std::size_t{page_width} * row);
+    convert_rows(page, row, 1, screen, page_width * 4, 4);
     ++presented_rows_;
   }
 }

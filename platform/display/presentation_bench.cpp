@@ -9,7 +9,7 @@
 #include "platform/display/display.h"
 #include "platform/display/display_testing.h"
 #include "platform/display/page_set.h"
-#include "platform/display/row_conversion.h"
+#include "platform/pixels/row_conversion.h"
 
 namespace kv {
 namespace {
@@ -20,14 +20,9 @@ void BM_PresentWholePage(benchmark::State& state) {
   PageSet pages(depth);
   std::vector<std::uint32_t> screen(std::size_t{page_width} * page_height);
   const PixelView page = pages.visible_page();
+  auto* out = reinterpret_cast<std::uint8_t*>(screen.data());
   for (auto _ : state) {
-    for (int row = 0; row < page_height; ++row) {
-      std::uint32_t* out = screen.data() + std::size_t{page_width} * row;
-      if (depth == 16)
-        widen_565_row(reinterpret_cast<const std::uint16_t*>(page.row(row)), out, page_width);
-      else
-        copy_8888_row(reinterpret_cast<const std::uint32_t*>(page.row(row)), out, page_width);
-    }
+    convert_rows(page, 0, page_height, out, page_width * 4, 4);
     benchmark::DoNotOptimize(screen.data());
     benchmark::ClobberMemory();
   }

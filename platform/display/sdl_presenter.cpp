@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/display/row_conversion.h"
+#include "platform/pixels/row_conversion.h"
 
 namespace kv {
 namespace {
@@ -16,27 +16,6 @@ bool is_32_bit_xrgb(const SDL_PixelFormat* format) {
 bool is_565(const SDL_PixelFormat* format) {
   return format->BytesPerPixel == 2 && format->Rmask == 0xF800 && format->Gmask == 0x07E0 &&
          format->Bmask == 0x001F;
-}
-
-// Writes page rows [first, first + count) to 32-bit screen rows `pitch` bytes apart.
-void convert_to_32(const PixelView& page, int first, int count, std::uint8_t* screen, int pitch) {
-  for (int row = first; row < first + count; ++row, screen += pitch) {
-    auto* out = reinterpret_cast<std::uint32_t*>(screen);
-    if (page.bytes_per_pixel == 2)
-      widen_565_row(reinterpret_cast<const std::uint16_t*>(page.row(row)), out, page.width);
-    else
-      copy_8888_row(reinterpret_cast<const std::uint32_t*>(page.row(row)), out, page.width);
-  }
-}
-
-void convert_to_16(const PixelView& page, int first, int count, std::uint8_t* screen, int pitch) {
-  for (int row = first; row < first + count; ++row, screen += pitch) {
-    auto* out = reinterpret_cast<std::uint16_t*>(screen);
-    if (page.bytes_per_pixel == 2)
-      copy_565_row(reinterpret_cast<const std::uint16_t*>(page.row(row)), out, page.width);
-    else
-      narrow_8888_row(reinterpret_cast<const std::uint32_t*>(page.row(row)), out, page.width);
-  }
 }
 
 }  // namespace
@@ -134,7 +113,7 @@ void SdlPresenter::present_to_texture(const PixelView& page, int first, int coun
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, &rows, &pixels, &pitch) != 0) return;
-  convert_to_32(page, first, count, static_cast<std::uint8_t*>(pixels), pitch);
+  convert_rows(page, first, count, static_cast<std::uint8_t*>(pixels), pitch, 4);
   SDL_UnlockTexture(texture_);
 }
 
@@ -143,10 +122,7 @@ void SdlPresenter::present_to_surface(const PixelView& page, int first, int coun
   count = std::min(count, surface_->h - top);
   if (count <= 0 || surface_->w < page_width) return;
   auto* screen = static_cast<std::uint8_t*>(surface_->pixels) + top * surface_->pitch;
-  if (surface_->format->BytesPerPixel == 4)
-    convert_to_32(page, first, count, screen, surface_->pitch);
-  else
-    convert_to_16(page, first, count, screen, surface_->pitch);
+  convert_rows(page, first, count, screen, surface_->pitch, surface_->format->BytesPerPixel);
 }
 
 }  // namespace kv

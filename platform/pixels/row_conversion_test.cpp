@@ -1,4 +1,4 @@
-#include "platform/display/row_conversion.h"
+#include "platform/pixels/row_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/pixel_view.h"
+
+namespace kv {
+
+// Rows [first, first + count) of a page written to screen rows `pitch` bytes
+// apart, in the screen's pixel format: 4 bytes (0xXXRRGGBB) or 2 (5-6-5).
+// Our own conversion: a 16-bit pixel is widened by shifting with the low bits
+// left 0, so white shows as 248, 252, 248; a 32-bit pixel is copied, its top
+// byte with it; a 32-bit pixel on a 16-bit screen is truncated.
+void convert_rows(const PixelView& page, int first, int count, std::uint8_t* screen,
+                  std::ptrdiff_t pitch, int screen_bytes_per_pixel);
+
+// The row operations convert_rows is made of.
+void widen_565_row(const std::uint16_t* page, std::uint32_t* screen, int count);
+void copy_8888_row(const std::uint32_t* page, std::uint32_t* screen, int count);
+void copy_565_row(const std::uint16_t* page, std::uint16_t* screen, int count);
+void narrow_8888_row(const std::uint32_t* page, std::uint16_t* screen, int count);
+
+}  // namespace kv
