@@ -28,6 +28,10 @@ DisplayMode mode_for_key(int code) {
 
 }  // namespace
 
+DisplayMode choose_display_mode() {
+  return choose_display_mode({clear_console, write_console_line, read_console_key});
+}
+
 DisplayMode choose_display_mode(const ChooserConsole& console) {
   DisplayMode mode;
   do {

@@ -8,7 +8,7 @@
 #include "menu/frame_composition.h"
 #include "platform/clock.h"
 #include "platform/display/display.h"
-#include "platform/display/display_testing.h"
+#include "tests/support/display_testing.h"
 
 namespace kv {
 namespace {

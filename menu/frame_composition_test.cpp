@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/display/display.h"
-#include "platform/display/display_testing.h"
+#include "tests/support/display_testing.h"
 #include "platform/pixels/font.h"
 
 namespace kv {

@@ -6,10 +6,6 @@
 
 namespace kv {
 
-namespace {
-constexpr int escape_scan_code = 1;
-}
-
 void MenuFramePlatform::pointer_position(int& x, int& y) {
   PointerState pointer;
   query_pointer(pointer);
@@ -17,7 +13,7 @@ void MenuFramePlatform::pointer_position(int& x, int& y) {
   y = pointer.y;
 }
 
-bool MenuFramePlatform::escape_held() { return key_state(escape_scan_code) == -1; }
+bool MenuFramePlatform::escape_held() { return key_state(escape_scan_code) == key_held; }
 
 double MenuFramePlatform::clock() { return clock_seconds(); }
 

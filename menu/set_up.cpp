@@ -15,7 +15,7 @@ MenuScreen set_up_menu_screen(DisplayMode mode) {
   if (screen.cursor) load_picture(*screen.cursor, "gfx\\cursor.bmp");
   if (screen.menu) load_picture(*screen.menu, "gfx\\mainmenu.bmp");
   screen.last_frame_time = clock_seconds();
-  set_pointer(-1, -1, 0, -1);
+  set_pointer(pointer_unchanged, pointer_unchanged, pointer_hidden, pointer_unchanged);
   return screen;
 }
 

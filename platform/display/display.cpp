@@ -9,7 +9,7 @@
 #include "platform/console/console_signals.h"
 #include "platform/display/display_core.h"
 #include "platform/display/presentation.h"
-#include "platform/display/sdl_backend.h"
+#include "platform/display/sdl/sdl_backend.h"
 #include "platform/error.h"
 
 namespace kv {
@@ -84,7 +84,7 @@ int open_display(int width, int height, int depth, int pages, int full_screen, i
     set_error(EINVAL);
     return 1;
   }
-  return open_display_with(make_sdl_backend(), depth, full_screen != 0);
+  return open_display_with(make_sdl_backend(present_methods), depth, full_screen != 0);
 }
 
 void close_display() {
@@ -106,7 +106,6 @@ void close_display() {
   DisplayLockGuard hold(core.lock);
   core.backend.reset();
   core.pages.reset();
-  core.pass_starts = {};
 }
 
 bool display_is_open() {
@@ -177,7 +176,7 @@ bool set_pointer(int x, int y, int visibility, int confinement) {
 int key_state(int scan_code) {
   DisplayCore& core = display_core();
   DisplayLockGuard hold(core.lock);
-  if (!core.open) return scan_code == 1 && console_escape_typed() ? -1 : 0;
+  if (!core.open) return scan_code == escape_scan_code && console_escape_typed() ? key_held : 0;
   return core.input.key_state(scan_code);
 }
 

@@ -29,8 +29,9 @@ bool set_title(std::string_view title);
 std::optional<Image> create_image(int width, int height);
 
 // Page selection: work page for drawing, visible page for presentation.
-// Returns the previous selection as visible × 256 + work, or -1 without a display.
+// Returns the previous selection packed as below, or -1 without a display.
 int select_pages(int work, int visible);
+constexpr int packed_selection(int visible, int work) { return visible * 256 + work; }
 
 // Drawing on the work page. Each reports success; none does anything without a display.
 bool blend_copy(const Image& image, float x, float y, int weight);
@@ -48,9 +49,13 @@ bool query_pointer(PointerState& pointer);
 // over the client area, > 0 shows it, < 0 leaves it; confinement 0 frees,
 // > 0 confines to the client area, < 0 leaves it.
 bool set_pointer(int x, int y, int visibility, int confinement);
+inline constexpr int pointer_unchanged = -1;
+inline constexpr int pointer_hidden = 0;
 
-// -1 while the key with this PC set-1 scan code is held in the active window,
-// else 0. Without a display, Escape (1) reads -1 once typed in the terminal.
+// key_held while the key with this PC set-1 scan code is held in the active
+// window, else 0. Without a display, Escape (1) reads as held once typed in the terminal.
 int key_state(int scan_code);
+inline constexpr int key_held = -1;
+inline constexpr int escape_scan_code = 1;
 
 }  // namespace kv

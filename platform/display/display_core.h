@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "platform/display/backend.h"
 #include "platform/display/fair_lock.h"
@@ -40,7 +39,6 @@ struct DisplayCore {
   std::unique_ptr<Backend> backend;
   std::thread presenter;
   std::atomic<bool> stopping{false};
-  std::vector<double> pass_starts;  // the latest passes, for measuring the cadence
 };
 
 // Lives for the whole process, so that calls racing the exit step find a lock.

@@ -11,7 +11,7 @@
 
 #include "platform/console/console.h"
 #include "platform/display/display.h"
-#include "platform/display/display_testing.h"
+#include "tests/support/display_testing.h"
 #include "tests/support/x_client.h"
 
 namespace kv {
@@ -118,13 +118,17 @@ TEST_P(FullScreen, WithoutAn800x600ModeTheTallerModeCentresThePage) {
 TEST_P(FullScreen, TheExitStepRestoresTheDesktopMode) {
   open_on("KV_FULLSCREEN_DISPLAY");
   if (HasFatalFailure()) return;
+  int seen[2];
+  ASSERT_EQ(pipe(seen), 0);
   const pid_t child = fork();
   if (child == 0) {
     if (open_display(800, 600, GetParam(), 2, 1, 0) != 0) _exit(2);
-    usleep(300000);
+    char byte = 0;
+    if (read(seen[0], &byte, 1) != 1) _exit(3);  // until the test has seen the mode
     std::exit(0);
   }
   EXPECT_TRUE(xtest::wait_until([&] { return desktop().width == 800; }));
+  ASSERT_EQ(write(seen[1], "s", 1), 1);
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/display/display.h"
-#include "platform/display/display_testing.h"
+#include "tests/support/display_testing.h"
 #include "tests/support/x_client.h"
 
 namespace kv {
@@ -63,8 +63,9 @@ class X11Display : public ::testing::Test {
   }
   void TearDown() override { close_display(); }
 
-  Window open_window(int depth, int full_screen = 0) {
-    EXPECT_EQ(open_display(800, 600, depth, 2, full_screen, 0), 0);
+  Window open_window(int depth, int full_screen = 0,
+                     std::span<const PresentMethod> methods = present_methods) {
+    EXPECT_EQ(testing::open_window_display(depth, full_screen != 0, methods), 0);
     set_title(title);
     const auto window = x_.find_window(title);
     EXPECT_TRUE(window.has_value());
@@ -127,17 +128,18 @@ TEST_F(X11Display, ATitleSetBeforeOpeningIsTheFirstCaption) {
   EXPECT_TRUE(x_.find_window("Remembered caption").has_value());
 }
 
-// Depth, and whether presentation goes through the window surface rather than the renderer.
+// Depth, and the one presentation method tried.
 class X11Presentation : public X11Display,
-                        public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+                        public ::testing::WithParamInterface<std::tuple<int, PresentMethod>> {};
+
+std::string presentation_name(const ::testing::TestParamInfo<std::tuple<int, PresentMethod>>& info) {
+  const auto [depth, method] = info.param;
+  return std::to_string(depth) + (method == PresentMethod::renderer ? "Renderer" : "WindowSurface");
+}
 
 TEST_P(X11Presentation, TheScreenShowsTheVisiblePage) {
-  const auto [depth, surface] = GetParam();
-  if (surface) {
-    ASSERT_EQ(testing::open_surface_display(depth), 0);
-    set_title(title);
-  }
-  const Window window = surface ? x_.find_window(title).value_or(None) : open_window(depth);
+  const auto [depth, method] = GetParam();
+  const Window window = open_window(depth, 0, std::span(&method, 1));
   ASSERT_NE(window, None);
   x_.move_pointer(0, 0);
   expect_screen_shows(window, 0);
@@ -155,7 +157,10 @@ TEST_P(X11Presentation, TheScreenShowsTheVisiblePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DepthsAndMethods, X11Presentation,
-                         ::testing::Combine(::testing::Values(16, 32), ::testing::Values(false, true)));
+                         ::testing::Combine(::testing::Values(16, 32),
+                                            ::testing::Values(PresentMethod::renderer,
+                                                              PresentMethod::window_surface)),
+                         presentation_name);
 
 TEST_F(X11Display, ACloseRequestQueuesItsKeyAndTheWindowStays) {
   const Window window = open_window(32);
@@ -297,14 +302,18 @@ TEST_F(X11Display, WithoutAnXServerOpeningFailsAndLeavesNothing) {
 }
 
 TEST_F(X11Display, TheExitStepClosesTheWindow) {
+  int seen[2];
+  ASSERT_EQ(pipe(seen), 0);
   const pid_t child = fork();
   if (child == 0) {
     if (open_display(800, 600, 32, 2, 0, 0) != 0) _exit(2);
     set_title("Exit step");
-    usleep(500000);
+    char byte = 0;
+    if (read(seen[0], &byte, 1) != 1) _exit(3);  // until the test has seen the window
     std::exit(0);
   }
   EXPECT_TRUE(x_.find_window("Exit step", 5.0, 0.1).has_value());
+  ASSERT_EQ(write(seen[1], "s", 1), 1);
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -6,7 +6,7 @@
 
 #include "platform/display/display.h"
 #include "platform/display/display_core.h"
-#include "platform/display/display_testing.h"
+#include "tests/support/display_testing.h"
 
 namespace kv {
 namespace {

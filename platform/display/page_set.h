@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cstdint>
 
+#include "platform/display/display.h"
 #include "platform/pixel_buffer.h"
 #include "platform/pixel_view.h"
 
@@ -36,7 +37,7 @@ class PageSet {
   PixelView visible_page() const { return page(visible_); }
   int work() const { return work_; }
   int visible() const { return visible_; }
-  int selection() const { return visible_ * 256 + work_; }
+  int selection() const { return packed_selection(visible_, work_); }
   RowMarks& marks() { return marks_; }
 
   // Returns the previous selection; out-of-range values leave their page as it is.

@@ -5,21 +5,16 @@
 
 #include <chrono>
 
-#include "platform/clock.h"
 
 namespace kv {
 namespace {
 
 constexpr auto pass_period = std::chrono::milliseconds(10);
-constexpr std::size_t kept_pass_starts = 4096;
 
 // Above normal while the window is active; refused without privileges, which is fine.
 void set_priority(bool active) { setpriority(PRIO_PROCESS, gettid(), active ? -5 : 0); }
 
 void run_pass(DisplayCore& core) {
-  if (core.pass_starts.size() == kept_pass_starts) core.pass_starts.clear();
-  core.pass_starts.push_back(clock_seconds());
-
   core.backend->pump(core);
   if (core.input.take_activation_change()) {
     core.pages->marks().mark_all();

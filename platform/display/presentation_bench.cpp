@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/display/display.h"
-#include "platform/display/display_testing.h"
+#include "tests/support/display_testing.h"
 #include "platform/display/page_set.h"
 #include "platform/pixels/row_conversion.h"
 
@@ -47,7 +47,7 @@ BENCHMARK(BM_MemcpyOfAPresentedPage);
 // Escape as fast as it can and switches pages every 30 ms, as the frame loop does.
 void BM_PassIntervalUnderPolling(benchmark::State& state) {
   const bool window = state.range(0) == 1;
-  const int opened = window ? open_display(800, 600, 32, 2, 0, 0) : testing::open_memory_display(32);
+  const int opened = window ? testing::open_window_display(32, false) : testing::open_memory_display(32);
   if (opened != 0) {
     state.SkipWithError("no display");
     return;

@@ -36,7 +36,7 @@ void WindowInput::sample_keys(const std::array<bool, 128>& held) {
 
 int WindowInput::key_state(int scan_code) const {
   if (scan_code < 0 || scan_code > 127) return 0;
-  return keys_[scan_code] ? -1 : 0;
+  return keys_[scan_code] ? key_held : 0;
 }
 
 bool WindowInput::take_activation_change() {

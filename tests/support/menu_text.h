@@ -1,6 +1,8 @@
 #pragma once
 
-// The nine lines the chooser must show, as the tests expect them.
+// The nine lines the chooser must show, as the tests expect them. A copy of
+// the chooser's own on purpose: what a test expects must not come from the
+// code it checks.
 namespace kv {
 
 inline constexpr const char* expected_menu_lines[] = {

@@ -1,4 +1,4 @@
-#include "platform/display/sdl_presenter.h"
+#include "platform/display/sdl/sdl_presenter.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/display/scan_codes.h"
+#include "platform/display/sdl/scan_codes.h"
 
 namespace kv {
 namespace {

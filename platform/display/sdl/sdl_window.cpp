@@ -1,4 +1,4 @@
-#include "platform/display/sdl_window.h"
+#include "platform/display/sdl/sdl_window.h"
 
 #include <SDL_syswm.h>
 

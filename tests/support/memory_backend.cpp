@@ -1,13 +1,29 @@
-#include "platform/display/memory_backend.h"
+#include "tests/support/memory_backend.h"
 
 #include "platform/display/display_core.h"
 #include "platform/pixels/row_conversion.h"
 
-namespace kv {
+namespace kv::testing {
+namespace {
+MemoryBackend* live = nullptr;
+}
+
+MemoryBackend::MemoryBackend() { live = this; }
+
+MemoryBackend::~MemoryBackend() {
+  if (live == this) live = nullptr;
+}
+
+MemoryBackend* MemoryBackend::current() { return live; }
 
 bool MemoryBackend::open(int, bool, const std::string&) {
   screen_.assign(std::size_t{page_width} * page_height, 0);
   return true;
+}
+
+void MemoryBackend::feed(const MemoryWindow& window) {
+  window_ = window;
+  window_fed_ = true;
 }
 
 void MemoryBackend::pump(DisplayCore& core) {
@@ -43,4 +59,4 @@ void MemoryBackend::present(const PixelView& page, const RowMarks& marks) {
   }
 }
 
-}  // namespace kv
+}  // namespace kv::testing

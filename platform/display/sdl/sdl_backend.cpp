@@ -1,13 +1,13 @@
-#include "platform/display/sdl_backend.h"
+#include "platform/display/sdl/sdl_backend.h"
 
 #include <SDL.h>
 
 #include <utility>
 
 #include "platform/display/display_core.h"
-#include "platform/display/scan_codes.h"
-#include "platform/display/sdl_presenter.h"
-#include "platform/display/sdl_window.h"
+#include "platform/display/sdl/scan_codes.h"
+#include "platform/display/sdl/sdl_presenter.h"
+#include "platform/display/sdl/sdl_window.h"
 
 namespace kv {
 namespace {
