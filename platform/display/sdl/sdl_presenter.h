@@ -7,10 +7,14 @@
 
 namespace kv {
 
-// One way of bringing page rows to an SDL window, in the order they are tried.
-enum class PresentMethod { renderer, window_surface };
-inline constexpr PresentMethod present_methods[] = {PresentMethod::renderer,
-                                                    PresentMethod::window_surface};
+// One way of bringing page rows to an SDL window, in the order they are tried:
+// first the window surface, which on X is a shared-memory image the program
+// writes its converted rows into, then a renderer with a streaming texture
+// for servers without it (without a GPU that is a software 3D stack, with its
+// own threads and tens of megabytes).
+enum class PresentMethod { window_surface, renderer };
+inline constexpr PresentMethod present_methods[] = {PresentMethod::window_surface,
+                                                    PresentMethod::renderer};
 
 // Brings marked rows of a page to the window through one method, converting
 // them itself rather than leaving that to SDL.
