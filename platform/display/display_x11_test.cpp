@@ -162,6 +162,48 @@ INSTANTIATE_TEST_SUITE_P(DepthsAndMethods, X11Presentation,
                                                               PresentMethod::window_surface)),
                          presentation_name);
 
+// The window system gets nothing while nothing changes: a pass with no marked
+// row sends nothing, and a page switch sends only the rows that differ.
+TEST_F(X11Display, OnlyRowsThatChangedReachTheScreen) {
+  for (const int depth : {16, 32}) {
+    SCOPED_TRACE(depth);
+    const Window window = open_window(depth);
+    ASSERT_NE(window, None);
+    const Image picture = pattern(800, 600);
+    select_pages(1, 0);
+    ASSERT_TRUE(keyed_copy(picture, 0, 0));
+    select_pages(0, 1);
+    ASSERT_TRUE(keyed_copy(picture, 0, 0));
+    expect_screen_shows(window, 1);
+
+    xtest::DamageWatch damage(x_, window);
+    // Placing the window can expose it once more, which redraws it whole.
+    ASSERT_TRUE(xtest::wait_until([&] {
+      testing::wait_for_passes(5);
+      return damage.take().empty();
+    }));
+    testing::wait_for_passes(5);
+    EXPECT_TRUE(damage.take().empty()) << "passes with nothing marked";
+    select_pages(1, 0);  // the same picture
+    testing::wait_for_passes(3);
+    EXPECT_TRUE(damage.take().empty()) << "a switch to an equal page";
+
+    const Image block = pattern(8, 8);
+    ASSERT_TRUE(keyed_copy(block, 100, 300));
+    select_pages(0, 1);
+    testing::wait_for_passes(3);
+    long drawn = 0;
+    for (const auto& report : damage.take()) {
+      EXPECT_GE(report.area.y, 300);
+      EXPECT_LE(report.area.y + report.area.height, 308);
+      drawn += long{report.area.width} * report.area.height;
+    }
+    EXPECT_EQ(drawn, 800 * 8) << "the block's eight rows, once";
+    expect_screen_shows(window, 1);
+    close_display();
+  }
+}
+
 TEST_F(X11Display, ACloseRequestQueuesItsKeyAndTheWindowStays) {
   const Window window = open_window(32);
   ASSERT_NE(window, None);

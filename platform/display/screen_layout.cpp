@@ -1,6 +1,7 @@
 #include "platform/display/screen_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/display/page_set.h"
 
@@ -33,6 +34,31 @@ std::vector<int> modes_to_try(const std::vector<ModeRequest>& ladder,
   return tries;
 }
 
-int first_page_row(int mode_height) { return (mode_height - page_height) / 2; }
+bool PagePlacement::scaled() const { return width != page_width || height != page_height; }
+
+PagePlacement place_page(int screen_width, int screen_height, bool may_scale) {
+  if (!may_scale || screen_width <= page_width || screen_height <= page_height)
+    return {std::max(centred_origin(screen_width, page_width), 0),
+            std::max(centred_origin(screen_height, page_height), 0), page_width, page_height};
+  // Whichever side limits the scale is filled; the other is centred.
+  if (std::int64_t{screen_width} * page_height <= std::int64_t{screen_height} * page_width) {
+    const int height = static_cast<int>(std::int64_t{screen_width} * page_height / page_width);
+    return {0, centred_origin(screen_height, height), screen_width, height};
+  }
+  const int width = static_cast<int>(std::int64_t{screen_height} * page_width / page_height);
+  return {centred_origin(screen_width, width), 0, width, screen_height};
+}
+
+std::optional<std::array<int, 2>> page_point(const PagePlacement& placement, int x, int y) {
+  const int across = x - placement.x, down = y - placement.y;
+  if (across < 0 || down < 0 || across >= placement.width || down >= placement.height) return std::nullopt;
+  return std::array{static_cast<int>(std::int64_t{across} * page_width / placement.width),
+                    static_cast<int>(std::int64_t{down} * page_height / placement.height)};
+}
+
+std::array<int, 2> screen_point(const PagePlacement& placement, int x, int y) {
+  return {placement.x + static_cast<int>((2 * std::int64_t{x} + 1) * placement.width / (2 * page_width)),
+          placement.y + static_cast<int>((2 * std::int64_t{y} + 1) * placement.height / (2 * page_height))};
+}
 
 }  // namespace kv

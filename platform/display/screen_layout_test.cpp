@@ -44,9 +44,46 @@ TEST(ScreenLayout, EachRequestAModeMeetsIsTriedInLadderOrder) {
 }
 
 TEST(ScreenLayout, TallerModesCentreThePage) {
-  EXPECT_EQ(first_page_row(600), 0);
-  EXPECT_EQ(first_page_row(768), 84);
-  EXPECT_EQ(first_page_row(1024), 212);
+  EXPECT_EQ(place_page(800, 600, true).y, 0);
+  EXPECT_EQ(place_page(800, 768, true).y, 84);
+  EXPECT_EQ(place_page(800, 1024, true).y, 212);
+}
+
+TEST(ScreenLayout, ALargerScreenShowsThePageScaledUpWithItsAspectKept) {
+  struct Case {
+    int width, height;
+    bool may_scale;
+    int x, y, page_width, page_height;
+  };
+  const Case cases[] = {
+      {800, 600, true, 0, 0, 800, 600},        {1280, 1024, true, 0, 32, 1280, 960},
+      {1920, 1080, true, 240, 0, 1440, 1080},  {1024, 768, true, 0, 0, 1024, 768},
+      {1280, 1024, false, 240, 212, 800, 600}, {1280, 600, true, 240, 0, 800, 600},
+      {640, 480, true, 0, 0, 800, 600},  // a smaller screen shows the page's top-left
+  };
+  for (const Case& c : cases) {
+    const PagePlacement placement = place_page(c.width, c.height, c.may_scale);
+    EXPECT_EQ(placement.x, c.x) << c.width << "x" << c.height;
+    EXPECT_EQ(placement.y, c.y) << c.width << "x" << c.height;
+    EXPECT_EQ(placement.width, c.page_width) << c.width << "x" << c.height;
+    EXPECT_EQ(placement.height, c.page_height) << c.width << "x" << c.height;
+  }
+}
+
+TEST(ScreenLayout, ScreenPointsMapToPagePixelsAndTheBlackAroundToNone) {
+  for (const auto& [width, height] : {std::array{800, 768}, std::array{1280, 1024}, std::array{1920, 1080}}) {
+    const PagePlacement placement = place_page(width, height, true);
+    for (int y = 0; y < 600; y += 13)
+      for (int x = 0; x < 800; x += 7) {
+        const auto [screen_x, screen_y] = screen_point(placement, x, y);
+        EXPECT_EQ(page_point(placement, screen_x, screen_y), (std::array{x, y}));
+      }
+    EXPECT_EQ(page_point(placement, placement.x, placement.y), (std::array{0, 0}));
+    EXPECT_EQ(page_point(placement, placement.x + placement.width - 1, placement.y + placement.height - 1),
+              (std::array{799, 599}));
+    EXPECT_FALSE(page_point(placement, placement.x - 1, placement.y));
+    EXPECT_FALSE(page_point(placement, placement.x, placement.y + placement.height));
+  }
 }
 
 }  // namespace

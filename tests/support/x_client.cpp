@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/extensions/Xfixes.h>
 
 #include <bit>
@@ -232,5 +233,31 @@ void XClient::send_client_message(Window to, Window about, const char* type, lon
 }
 
 void XClient::sync() { XSync(display_, False); }
+
+DamageWatch::DamageWatch(XClient& x, Window window) : display_(x.display()) {
+  int error_base = 0;
+  if (!XDamageQueryExtension(display_, &event_base_, &error_base)) return;
+  damage_ = XDamageCreate(display_, window, XDamageReportRawRectangles);
+  XSync(display_, False);
+}
+
+DamageWatch::~DamageWatch() {
+  if (damage_) XDamageDestroy(display_, damage_);
+  XSync(display_, False);
+}
+
+std::vector<DamageWatch::Report> DamageWatch::take() {
+  std::vector<Report> reports;
+  XSync(display_, False);
+  while (XPending(display_)) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type != event_base_ + XDamageNotify) continue;
+    const auto& notice = reinterpret_cast<const XDamageNotifyEvent&>(event);
+    if (notice.damage != damage_) continue;
+    reports.push_back({notice.timestamp, {notice.area.x, notice.area.y, notice.area.width, notice.area.height}});
+  }
+  return reports;
+}
 
 }  // namespace kv::xtest

@@ -72,6 +72,28 @@ class XClient {
   Display* display_ = nullptr;
 };
 
+// What the X server reports drawn into a window from the moment this is made,
+// as the DAMAGE extension tells it, one report per drawing request.
+class DamageWatch {
+ public:
+  DamageWatch(XClient& x, Window window);
+  ~DamageWatch();
+  DamageWatch(const DamageWatch&) = delete;
+  DamageWatch& operator=(const DamageWatch&) = delete;
+
+  struct Report {
+    unsigned long time_ms;  // the server's clock
+    Rect area;
+  };
+  // The reports since the last call.
+  std::vector<Report> take();
+
+ private:
+  Display* display_;
+  unsigned long damage_ = 0;
+  int event_base_ = 0;
+};
+
 // Waits until `done` holds, polling; false on time-out.
 template <typename Done>
 bool wait_until(Done done, double timeout_seconds = 5.0) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/display/display_core.h"
+#include "platform/display/screen_layout.h"
 #include "platform/display/sdl/scan_codes.h"
 #include "platform/display/sdl/sdl_presenter.h"
 #include "platform/display/sdl/sdl_window.h"
@@ -40,12 +41,13 @@ class SdlBackend final : public Backend {
   void switch_form(DisplayCore& core);
   void handle(const SDL_Event& event, DisplayCore& core);
   void carry_out(DisplayCore& core);
+  void follow_pointer(WindowInput& input, int x, int y);
 
   std::span<const PresentMethod> methods_;
   int depth_ = 0;
   std::string caption_;
   bool full_screen_ = false;
-  SdlWindow window_;
+  SDL_Window* window_ = nullptr;
   Uint32 window_id_ = 0;
   SdlPresenter presenter_;
   SDL_Cursor* arrow_ = nullptr;
@@ -79,15 +81,15 @@ bool SdlBackend::open_form(bool full_screen) {
   for (PresentMethod method : methods_) {
     window_ = full_screen ? create_full_screen_window(caption_, depth_)
                           : create_framed_window(caption_);
-    if (!window_.window) return false;
-    if (presenter_.start(method, window_.window, window_.first_row)) {
-      if (!full_screen) place_framed_window(window_.window);
+    if (!window_) return false;
+    if (presenter_.start(method, window_)) {
+      if (!full_screen) place_framed_window(window_);
       full_screen_ = full_screen;
-      window_id_ = SDL_GetWindowID(window_.window);
+      window_id_ = SDL_GetWindowID(window_);
       if (!arrow_) arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
       if (arrow_) SDL_SetCursor(arrow_);
       SDL_ShowCursor(pointer_hidden_ ? SDL_DISABLE : SDL_ENABLE);
-      SDL_SetWindowGrab(window_.window, confined_ ? SDL_TRUE : SDL_FALSE);
+      SDL_SetWindowGrab(window_, confined_ ? SDL_TRUE : SDL_FALSE);
       present_all_ = true;
       return true;
     }
@@ -98,12 +100,12 @@ bool SdlBackend::open_form(bool full_screen) {
 
 void SdlBackend::close_form() {
   presenter_.stop();
-  if (window_.window) {
-    SDL_SetWindowGrab(window_.window, SDL_FALSE);
+  if (window_) {
+    SDL_SetWindowGrab(window_, SDL_FALSE);
     // Destroying a full-screen window gives the monitor back its desktop mode.
-    SDL_DestroyWindow(window_.window);
+    SDL_DestroyWindow(window_);
   }
-  window_ = {};
+  window_ = nullptr;
   window_id_ = 0;
 }
 
@@ -132,7 +134,7 @@ void SdlBackend::pump(DisplayCore& core) {
     switch_asked_ = false;
     switch_form(core);
   }
-  if (!window_.window && SDL_TICKS_PASSED(SDL_GetTicks(), last_reopen_ + reopen_retry_ms)) {
+  if (!window_ && SDL_TICKS_PASSED(SDL_GetTicks(), last_reopen_ + reopen_retry_ms)) {
     last_reopen_ = SDL_GetTicks();
     open_form(full_screen_);
   }
@@ -152,7 +154,12 @@ void SdlBackend::handle(const SDL_Event& event, DisplayCore& core) {
         case SDL_WINDOWEVENT_MINIMIZED: input.set_minimised(true); break;
         case SDL_WINDOWEVENT_RESTORED: input.set_minimised(false); break;
         case SDL_WINDOWEVENT_MAXIMIZED: switch_asked_ = true; break;
-        case SDL_WINDOWEVENT_ENTER: input.set_inside(true); break;
+        case SDL_WINDOWEVENT_ENTER: {
+          int x = 0, y = 0;
+          SDL_GetMouseState(&x, &y);
+          follow_pointer(input, x, y);
+          break;
+        }
         case SDL_WINDOWEVENT_LEAVE: input.set_inside(false); break;
         // The close button, the window menu's Close and, on X, Alt+F4 alike.
         case SDL_WINDOWEVENT_CLOSE: queue_close_request(core); break;
@@ -160,8 +167,7 @@ void SdlBackend::handle(const SDL_Event& event, DisplayCore& core) {
       break;
     case SDL_MOUSEMOTION:
       if (event.motion.windowID != window_id_) return;
-      input.set_inside(true);
-      input.moved_to(event.motion.x, event.motion.y - window_.first_row);
+      follow_pointer(input, event.motion.x, event.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -184,12 +190,20 @@ void SdlBackend::handle(const SDL_Event& event, DisplayCore& core) {
   }
 }
 
+// A pointer over the window counts as over the client area only where the
+// page shows, not over the black around it.
+void SdlBackend::follow_pointer(WindowInput& input, int x, int y) {
+  const auto point = page_point(presenter_.placement(), x, y);
+  input.set_inside(point.has_value());
+  if (point) input.moved_to((*point)[0], (*point)[1]);
+}
+
 // The pointer and title changes the program posted since the last pass.
 void SdlBackend::carry_out(DisplayCore& core) {
   if (core.title_changed) {
     core.title_changed = false;
     caption_ = core.title;
-    if (window_.window) SDL_SetWindowTitle(window_.window, caption_.c_str());
+    if (window_) SDL_SetWindowTitle(window_, caption_.c_str());
   }
   const PointerRequest request = std::exchange(core.pointer_request, PointerRequest());
   if (request.visible) {
@@ -199,11 +213,12 @@ void SdlBackend::carry_out(DisplayCore& core) {
   if (request.confined) {
     confined_ = *request.confined;
     core.input.set_confined(confined_);
-    if (window_.window) SDL_SetWindowGrab(window_.window, confined_ ? SDL_TRUE : SDL_FALSE);
+    if (window_) SDL_SetWindowGrab(window_, confined_ ? SDL_TRUE : SDL_FALSE);
   }
-  if (request.move_to && window_.window) {
+  if (request.move_to && window_) {
     const auto [x, y] = *request.move_to;
-    SDL_WarpMouseInWindow(window_.window, x, y + window_.first_row);
+    const auto [screen_x, screen_y] = screen_point(presenter_.placement(), x, y);
+    SDL_WarpMouseInWindow(window_, screen_x, screen_y);
     core.input.moved_to(x, y);
   }
 }

@@ -2,8 +2,13 @@
 
 #include <SDL.h>
 
+#include <optional>
+#include <vector>
+
 #include "platform/display/page_set.h"
+#include "platform/display/screen_layout.h"
 #include "platform/pixel_view.h"
+#include "platform/pixels/page_scaler.h"
 
 namespace kv {
 
@@ -17,7 +22,8 @@ inline constexpr PresentMethod present_methods[] = {PresentMethod::window_surfac
                                                     PresentMethod::renderer};
 
 // Brings marked rows of a page to the window through one method, converting
-// them itself rather than leaving that to SDL.
+// them itself rather than leaving that to SDL, and placing the page on the
+// window's surface as place_page says: scaled up when the surface is larger.
 class SdlPresenter {
  public:
   SdlPresenter() = default;
@@ -25,23 +31,32 @@ class SdlPresenter {
   SdlPresenter& operator=(const SdlPresenter&) = delete;
   ~SdlPresenter() { stop(); }
 
-  bool start(PresentMethod method, SDL_Window* window, int first_row);
+  bool start(PresentMethod method, SDL_Window* window);
   void stop();
   // Rebuilds what the system threw away; true when everything must be presented again.
   bool restore_after(const SDL_Event& event);
   void present(const PixelView& page, const RowMarks& marks);
+  // Where the page shows, in window coordinates.
+  const PagePlacement& placement() const { return placement_; }
 
  private:
   bool start_surface();
-  void present_to_texture(const PixelView& page, int first, int count);
-  void present_to_surface(const PixelView& page, int first, int count);
+  void place(int width, int height);
+  void present_to_surface(const PixelView& page, const RowMarks& marks);
+  void present_to_texture(const PixelView& page, const RowMarks& marks);
 
-  PresentMethod method_ = PresentMethod::renderer;
+  PresentMethod method_ = PresentMethod::window_surface;
   SDL_Window* window_ = nullptr;
-  int first_row_ = 0;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   SDL_Surface* surface_ = nullptr;
+  PagePlacement placement_;
+  // Set when what the window shows is unknown: the next presentation writes
+  // and sends every marked row and the black around the page.
+  bool stale_ = true;
+  // For a scaled page on the surface: the page as shown, before scaling.
+  std::optional<PageScaler> scaler_;
+  std::vector<std::uint32_t> shown_;
 };
 
 }  // namespace kv

@@ -62,11 +62,9 @@ int display_under_pointer() {
 
 }  // namespace
 
-SdlWindow create_framed_window(const std::string& caption) {
+SDL_Window* create_framed_window(const std::string& caption) {
   const SDL_Point corner = framed_corner();
-  SDL_Window* window =
-      SDL_CreateWindow(caption.c_str(), corner.x, corner.y, page_width, page_height, 0);
-  return {window, 0};
+  return SDL_CreateWindow(caption.c_str(), corner.x, corner.y, page_width, page_height, 0);
 }
 
 void place_framed_window(SDL_Window* window) {
@@ -112,7 +110,7 @@ SDL_Window* switch_to(const std::string& caption, int display, const SDL_Display
 
 }  // namespace
 
-SdlWindow create_full_screen_window(const std::string& caption, int depth) {
+SDL_Window* create_full_screen_window(const std::string& caption, int depth) {
   const int display = display_under_pointer();
   std::vector<SDL_DisplayMode> modes(std::max(SDL_GetNumDisplayModes(display), 0));
   std::vector<ModeSize> sizes;
@@ -121,10 +119,9 @@ SdlWindow create_full_screen_window(const std::string& caption, int depth) {
     sizes.push_back({modes[i].w, modes[i].h});
   }
   for (int index : modes_to_try(full_screen_ladder(depth), sizes)) {
-    if (SDL_Window* window = switch_to(caption, display, modes[index]))
-      return {window, first_page_row(modes[index].h)};
+    if (SDL_Window* window = switch_to(caption, display, modes[index])) return window;
   }
-  return {};
+  return nullptr;
 }
 
 }  // namespace kv
