@@ -11,6 +11,7 @@ if [[ "${1:-}" == test ]]; then
     clang libclang-rt-dev
     libgtest-dev libbenchmark-dev libpixman-1-dev
     xvfb openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
+    weston xwayland
     libxtst-dev libxrandr-dev libxfixes-dev libxdamage-dev
   )
 fi

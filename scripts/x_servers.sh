@@ -5,6 +5,10 @@
 #   KV_FULLSCREEN_DISPLAY  Xorg on the dummy video driver that can switch modes:
 #                          desktop 1024 × 768 with 800 × 600 and 800 × 768 (as root only)
 #   KV_TALL_MODES_DISPLAY  the same without 800 × 600, so full screen takes 800 × 768
+#   KV_XWAYLAND_DISPLAY    XWayland on the weston compositor, whose output is 1280 × 1024
+#   KV_WAYLAND_DISPLAY     that compositor's own socket, as a path
+#   KV_COMPOSITOR_SCREEN   the Xvfb weston shows its output on: the compositor's screen
+#                          as a player would see it, and its pointer and keyboard
 # Set `trap stop_x_servers EXIT` before start_x_servers: a start that fails
 # half-way then leaves nothing running.
 x_pids=()
@@ -39,6 +43,29 @@ start_dummy_xorg() {
     -logfile "$x_dir/$config.log"
 }
 
+# Weston on a window of its own Xvfb (its headless back end offers no pointer or
+# keyboard, without which SDL's Wayland driver cannot start), with XWayland.
+start_weston() {
+  start_x KV_COMPOSITOR_SCREEN Xvfb -screen 0 1280x1024x24 -nolisten tcp
+  local runtime="$x_dir/weston"
+  mkdir -m 700 "$runtime"
+  DISPLAY=$KV_COMPOSITOR_SCREEN XDG_RUNTIME_DIR=$runtime weston --debug --backend=x11-backend.so \
+    --use-pixman --width=1280 --height=1024 --xwayland --socket=kv --log="$runtime/log" \
+    >/dev/null 2>&1 &
+  x_pids+=($!)
+  local display=""
+  for _ in $(seq 200); do
+    display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/log" 2>/dev/null)
+    [[ -n "$display" && -S "$runtime/kv" ]] && break
+    sleep 0.05
+  done
+  if [[ -z "$display" ]]; then
+    echo "weston did not start" >&2
+    return 1
+  fi
+  export KV_XWAYLAND_DISPLAY=$display KV_WAYLAND_DISPLAY=$runtime/kv
+}
+
 start_x_servers() {
   start_x DISPLAY Xvfb -screen 0 1280x1024x24 -nolisten tcp
   openbox >/dev/null 2>&1 &
@@ -50,6 +77,7 @@ start_x_servers() {
   done
   start_dummy_xorg KV_FULLSCREEN_DISPLAY dummy-modes.conf
   start_dummy_xorg KV_TALL_MODES_DISPLAY dummy-tall-modes.conf
+  start_weston
 }
 
 stop_x_servers() {

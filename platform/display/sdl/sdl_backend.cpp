@@ -66,8 +66,9 @@ bool SdlBackend::open(int depth, bool full_screen, const std::string& caption) {
   SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
   // The window surface as the window system's own image, not a texture of a renderer.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-  // A window beside the terminal needs a window system; never take over the console.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+  // A window beside the terminal needs a window system: an X server, or else a
+  // Wayland compositor; never a driver that takes over the console.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   if (open_form(full_screen) || open_form(!full_screen)) {
     SDL_DisableScreenSaver();

@@ -97,6 +97,7 @@ SDL_Window* switch_to(const std::string& caption, int display, const SDL_Display
                   SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
   if (switched) {
     SDL_ShowWindow(window);
+    // An X server may refuse a mode without saying so: the monitor's mode tells.
     SDL_DisplayMode now{};
     switched = SDL_GetCurrentDisplayMode(display, &now) == 0 && now.w == mode.w && now.h == mode.h;
   }
@@ -111,6 +112,14 @@ SDL_Window* switch_to(const std::string& caption, int display, const SDL_Display
 }  // namespace
 
 SDL_Window* create_full_screen_window(const std::string& caption, int depth) {
+  // A Wayland compositor switches no modes for its clients: the window takes
+  // the output's size and presentation scales the page to it.
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
+    SDL_Window* window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          page_width, page_height, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (window) SDL_RaiseWindow(window);
+    return window;
+  }
   const int display = display_under_pointer();
   std::vector<SDL_DisplayMode> modes(std::max(SDL_GetNumDisplayModes(display), 0));
   std::vector<ModeSize> sizes;
