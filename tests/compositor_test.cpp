@@ -1,0 +1,188 @@
+// The whole program on a Wayland compositor, the weston that the test command
+// starts, looked at on the compositor's own screen as a player sees it.
+// Through XWayland, full screen fills the output with the page scaled up, its
+// aspect kept, and a window is the same window as on any X server; with no X
+// server, SDL's Wayland driver opens the display on the compositor itself.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <X11/Xlib.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "platform/picture/image.h"
+#include "platform/picture/picture_file.h"
+#include "tests/support/menu_pixels.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/x_client.h"
+
+namespace kv {
+namespace {
+
+using xtest::Rect;
+
+const std::string program = KESTOVARIA_PROGRAM;
+const std::string repository = KESTOVARIA_SOURCE_DIR;
+constexpr int output_width = 1280, output_height = 1024;
+// The page scaled by 1.6 fills the output's width, with 32 black rows above and below.
+constexpr Rect scaled_page{0, 32, 1280, 960};
+constexpr int cell = 64, page_cell = 40;
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+int channel(std::uint32_t pixel, int shift) { return int(pixel >> shift & 0xFF); }
+
+class OnCompositor : public ::testing::Test {
+ protected:
+  // The pictures at `depth`, and the compositor showing none of the program's
+  // (a window of an earlier test may take a moment to go).
+  void prepare(int depth) {
+    ASSERT_TRUE(screen.connected()) << "KV_COMPOSITOR_SCREEN: scripts/test.sh starts weston";
+    menu = Image::create(expected::width, expected::height, depth);
+    cursor = Image::create(48, 48, depth);
+    ASSERT_TRUE(load_picture(*menu, repository + "/gfx/mainmenu.bmp"));
+    ASSERT_TRUE(load_picture(*cursor, repository + "/gfx/cursor.bmp"));
+    park_pointer();
+    const auto page = expected::settled_screen(*menu, *cursor, -25, -25);
+    ASSERT_TRUE(xtest::wait_until([&] { return cells_off(page) != 0 && !find_page(page); }));
+  }
+
+  void TearDown() override {
+    if (session) kill(session->pid(), SIGKILL);
+  }
+
+  // Over the compositor's panel, or the black above a scaled page: outside the client area.
+  void park_pointer() {
+    screen.move_pointer(output_width / 2, 2);
+    screen.sync();
+  }
+
+  void start(std::vector<std::string> environment, const char* key) {
+    std::vector<std::string> argv{"/usr/bin/env"};
+    argv.insert(argv.end(), environment.begin(), environment.end());
+    argv.push_back(program);
+    session.emplace(argv, "", repository);
+    ASSERT_TRUE(session->wait_for("Press 1-4 to select..."));
+    session->send(key);
+  }
+
+  std::vector<std::uint32_t> output() { return screen.read_pixels(None, {0, 0, output_width, output_height}); }
+
+  // Cells of the scaled page whose average colour is off the expected page's by
+  // more than rounding; the rows above and below must be black.
+  int cells_off(const std::vector<std::uint32_t>& expected_page) {
+    const auto pixels = output();
+    int off = 0;
+    for (int y = 0; y < output_height; ++y) {
+      if (y >= scaled_page.y && y < scaled_page.y + scaled_page.height) continue;
+      for (int x = 0; x < output_width; ++x) off += pixels[std::size_t(y) * output_width + x] != 0;
+    }
+    for (int cy = 0; cy < scaled_page.height / cell; ++cy)
+      for (int cx = 0; cx < scaled_page.width / cell; ++cx)
+        for (int shift : {0, 8, 16}) {
+          long shown = 0, wanted = 0;
+          for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x)
+              shown += channel(pixels[std::size_t(scaled_page.y + cy * cell + y) * output_width + cx * cell + x], shift);
+          for (int y = 0; y < page_cell; ++y)
+            for (int x = 0; x < page_cell; ++x)
+              wanted += channel(expected_page[std::size_t(cy * page_cell + y) * expected::width + cx * page_cell + x], shift);
+          off += std::abs(double(shown) / (cell * cell) - double(wanted) / (page_cell * page_cell)) > 3.0;
+        }
+    return off;
+  }
+
+  // Where the settled page shows on the compositor's screen, found by its middle row.
+  std::optional<std::array<int, 2>> find_page(const std::vector<std::uint32_t>& page) {
+    const auto pixels = output();
+    const std::uint32_t* row = page.data() + std::size_t{300} * expected::width;
+    for (int y = 300; y < output_height - 300; ++y)
+      for (int x = 0; x + expected::width <= output_width; ++x)
+        if (std::equal(row, row + expected::width, pixels.begin() + std::ptrdiff_t(y) * output_width + x)) {
+          for (int py = 0; py < expected::height; ++py)
+            if (!std::equal(page.begin() + std::ptrdiff_t(py) * expected::width,
+                            page.begin() + std::ptrdiff_t(py + 1) * expected::width,
+                            pixels.begin() + std::ptrdiff_t(y - 300 + py) * output_width + x))
+              return std::nullopt;
+          return std::array{x, y - 300};
+        }
+    return std::nullopt;
+  }
+
+  xtest::XClient screen{variable("KV_COMPOSITOR_SCREEN").c_str()};
+  std::optional<Image> menu, cursor;
+  std::optional<PtySession> session;
+};
+
+class CompositorFullScreen : public OnCompositor, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override { prepare(GetParam()); }
+};
+
+// Full screen asks the X server for 800 × 600; XWayland grants it to the
+// program, but the compositor gives the window its output's size.
+TEST_P(CompositorFullScreen, ThroughXWaylandFillsTheOutputWithThePageScaled) {
+  start({"-u", "WAYLAND_DISPLAY", "DISPLAY=" + variable("KV_XWAYLAND_DISPLAY")}, GetParam() == 16 ? "3" : "4");
+  const auto corner = expected::settled_screen(*menu, *cursor, -25, -25);
+  EXPECT_TRUE(xtest::wait_until([&] { return cells_off(corner) == 0; }, 8.0)) << cells_off(corner);
+
+  // Over the page the cursor is under the pointer, mapped back to page pixels.
+  xtest::XClient xwayland(variable("KV_XWAYLAND_DISPLAY").c_str());
+  screen.move_pointer(output_width / 2, output_height / 2);
+  screen.sync();
+  EXPECT_TRUE(xtest::wait_until([&] {
+    const auto [x, y] = xwayland.pointer_position();
+    const int page_x = x * 800 / scaled_page.width, page_y = (y - scaled_page.y) * 600 / scaled_page.height;
+    return cells_off(expected::settled_screen(*menu, *cursor, page_x - 24, page_y - 24)) == 0;
+  }, 8.0));
+}
+
+TEST_P(CompositorFullScreen, WithoutAnXServerFillsTheOutputNatively) {
+  start({"-u", "DISPLAY", "WAYLAND_DISPLAY=" + variable("KV_WAYLAND_DISPLAY")}, GetParam() == 16 ? "3" : "4");
+  const auto corner = expected::settled_screen(*menu, *cursor, -25, -25);
+  EXPECT_TRUE(xtest::wait_until([&] { return cells_off(corner) == 0; }, 8.0)) << cells_off(corner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, CompositorFullScreen, ::testing::Values(16, 32),
+                         [](const auto& info) { return "Depth" + std::to_string(info.param); });
+
+// A window is exactly the window any X server shows, wherever the compositor puts it.
+TEST_F(OnCompositor, AWindowThroughXWaylandIsTheSameAsOnAnyXServer) {
+  prepare(32);
+  start({"-u", "WAYLAND_DISPLAY", "DISPLAY=" + variable("KV_XWAYLAND_DISPLAY")}, "2");
+  xtest::XClient xwayland(variable("KV_XWAYLAND_DISPLAY").c_str());
+  const auto window = xwayland.find_window("Kestovaria");
+  ASSERT_TRUE(window);
+  // XWayland keeps the last pointer position it saw over an X window, so the
+  // cursor may be anywhere on the page: every pixel but those of one cursor
+  // image must be exact.
+  const Rect client = xwayland.client_geometry(*window);
+  const auto page = expected::settled_screen(*menu, *cursor, -48, -48);
+  const auto exact_but_the_cursor = [&] {
+    const auto pixels = output();
+    int left = 800, top = 600, right = -1, bottom = -1;
+    for (int y = 0; y < 600; ++y)
+      for (int x = 0; x < 800; ++x)
+        if (pixels[std::size_t(client.y + y) * output_width + client.x + x] != page[std::size_t(y) * 800 + x]) {
+          left = std::min(left, x), top = std::min(top, y);
+          right = std::max(right, x), bottom = std::max(bottom, y);
+        }
+    return right - left < 48 && bottom - top < 48;
+  };
+  EXPECT_TRUE(xtest::wait_until(exact_but_the_cursor, 8.0));
+}
+
+TEST_F(OnCompositor, WithoutAnXServerAWindowOpensNatively) {
+  prepare(16);
+  start({"-u", "DISPLAY", "WAYLAND_DISPLAY=" + variable("KV_WAYLAND_DISPLAY")}, "1");
+  const auto page = expected::settled_screen(*menu, *cursor, -25, -25);
+  EXPECT_TRUE(xtest::wait_until([&] { return find_page(page).has_value(); }, 8.0));
+}
+
+}  // namespace
+}  // namespace kv
