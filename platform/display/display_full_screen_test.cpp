@@ -162,6 +162,60 @@ TEST_P(FullScreen, AltEnterSwitchesBetweenWindowAndFullScreenKeepingThePages) {
   EXPECT_EQ(x.client_geometry(*window).width, 800);
 }
 
+// After Alt+Enter the display is re-opened in the other form, and every rule
+// holds as for one just opened: full screen sets the mode and shows the page;
+// a window is placed as the first one was, and the pointer query follows the
+// pointer in and out of its client area. Both ways, several times in a row.
+TEST_P(FullScreen, AToggledFormIsANewOneInEveryRule) {
+  open_on("KV_FULLSCREEN_DISPLAY");
+  if (HasFatalFailure()) return;
+  XClient& x = *x_;
+  const auto alt_enter = [&] {
+    const auto window = x.find_window("Kestovaria");
+    ASSERT_TRUE(window.has_value());
+    x.focus(*window);
+    x.key("Alt_L", true);
+    x.tap("Return");
+    x.key("Alt_L", false);
+  };
+  const auto expect_full_screen = [&] {
+    ASSERT_TRUE(xtest::wait_until([&] { return desktop().width == 800; }));
+    EXPECT_EQ(desktop().height, 600);
+    expect_screen_shows_page_from(0);
+  };
+  const auto expect_window = [&] {
+    ASSERT_TRUE(xtest::wait_until([&] { return desktop().width == desktop_.width; }));
+    const auto window = x.find_window("Kestovaria");
+    ASSERT_TRUE(window.has_value());
+    x.focus(*window);
+    const Rect client = x.client_geometry(*window);
+    EXPECT_EQ(client.width, 800);
+    EXPECT_EQ(client.x, (desktop_.width - 800) / 2);
+    EXPECT_EQ(client.y, (desktop_.height - 600) / 2);
+    PointerState pointer;
+    x.move_pointer(client.x + 200, client.y + 100);
+    EXPECT_TRUE(xtest::wait_until([&] { return query_pointer(pointer) && pointer.x == 200 && pointer.y == 100; }));
+    x.move_pointer(client.x + 900, client.y + 100);
+    EXPECT_TRUE(xtest::wait_until([&] { return !query_pointer(pointer); })) << "the pointer left";
+    x.move_pointer(client.x + 300, client.y + 50);
+    EXPECT_TRUE(xtest::wait_until([&] { return query_pointer(pointer) && pointer.x == 300 && pointer.y == 50; }));
+  };
+
+  for (const bool starts_full_screen : {false, true}) {
+    SCOPED_TRACE(starts_full_screen ? "from full screen" : "from a window");
+    ASSERT_EQ(testing::open_window_display(GetParam(), starts_full_screen), 0);
+    set_title("Kestovaria");
+    show_picture();
+    for (int round = 0; round < 2; ++round) {
+      alt_enter();
+      starts_full_screen ? expect_window() : expect_full_screen();
+      alt_enter();
+      starts_full_screen ? expect_full_screen() : expect_window();
+    }
+    close_display();
+  }
+}
+
 // The X server would keep 800 x 600 after its client died.
 TEST_P(FullScreen, EndingBySignalRestoresTheDesktopMode) {
   open_on("KV_FULLSCREEN_DISPLAY");

@@ -20,6 +20,7 @@ class WindowInput {
   void set_confined(bool confined) { confined_ = confined; }
 
   bool active() const { return focused_ && !minimised_; }
+  bool inside() const { return inside_; }
   // Fails, with every output -1, unless the window is active and the
   // pointer was over its client area at the last event.
   bool query(PointerState& pointer) const;

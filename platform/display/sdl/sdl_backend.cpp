@@ -14,6 +14,7 @@ namespace kv {
 namespace {
 
 constexpr Uint32 reopen_retry_ms = 300;
+constexpr Uint32 pointer_check_ms = 100;
 
 int button_bit(Uint8 button) {
   switch (button) {
@@ -42,6 +43,7 @@ class SdlBackend final : public Backend {
   void handle(const SDL_Event& event, DisplayCore& core);
   void carry_out(DisplayCore& core);
   void follow_pointer(WindowInput& input, int x, int y);
+  void check_pointer_left(WindowInput& input);
 
   std::span<const PresentMethod> methods_;
   int depth_ = 0;
@@ -56,6 +58,7 @@ class SdlBackend final : public Backend {
   bool present_all_ = false;
   bool switch_asked_ = false;
   Uint32 last_reopen_ = 0;
+  Uint32 last_pointer_check_ = 0;
 };
 
 bool SdlBackend::open(int depth, bool full_screen, const std::string& caption) {
@@ -140,7 +143,19 @@ void SdlBackend::pump(DisplayCore& core) {
     open_form(full_screen_);
   }
   carry_out(core);
+  check_pointer_left(core.input);
   if (std::exchange(present_all_, false)) core.pages->marks().mark_all();
+}
+
+// A window is told when the pointer leaves it, but not always: crossings that
+// come with a grab's end are not passed on. So the pointer is also asked for
+// now and then, and a pointer found outside counts as gone.
+void SdlBackend::check_pointer_left(WindowInput& input) {
+  if (!window_ || !input.inside() || !SDL_TICKS_PASSED(SDL_GetTicks(), last_pointer_check_ + pointer_check_ms))
+    return;
+  last_pointer_check_ = SDL_GetTicks();
+  const auto point = pointer_in_window(window_);
+  if (point && !page_point(presenter_.placement(), point->x, point->y)) input.set_inside(false);
 }
 
 void SdlBackend::handle(const SDL_Event& event, DisplayCore& core) {

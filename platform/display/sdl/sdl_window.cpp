@@ -62,6 +62,20 @@ int display_under_pointer() {
 
 }  // namespace
 
+std::optional<SDL_Point> pointer_in_window(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  ::Window root = 0, child = 0;
+  int root_x = 0, root_y = 0;
+  SDL_Point point{};
+  unsigned int buttons = 0;
+  if (!XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &root_x, &root_y, &point.x,
+                     &point.y, &buttons))
+    return std::nullopt;
+  return point;
+}
+
 SDL_Window* create_framed_window(const std::string& caption) {
   const SDL_Point corner = framed_corner();
   return SDL_CreateWindow(caption.c_str(), corner.x, corner.y, page_width, page_height, 0);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
 namespace kv {
@@ -17,5 +18,9 @@ void place_framed_window(SDL_Window* window);
 // A full-screen window in the first mode of the ladder that the monitor under
 // the pointer has; null when it has none.
 SDL_Window* create_full_screen_window(const std::string& caption, int depth);
+
+// Where the pointer is now relative to the window's client area, asked of the
+// X server; nothing where the window system does not say.
+std::optional<SDL_Point> pointer_in_window(SDL_Window* window);
 
 }  // namespace kv
