@@ -74,14 +74,21 @@ class OnCompositor : public ::testing::Test {
   std::vector<std::uint32_t> output() { return screen.read_pixels(None, {0, 0, output_width, output_height}); }
 
   // Cells of the scaled page whose average colour is off the expected page's by
-  // more than rounding; the rows above and below must be black.
+  // more than rounding; the rows above and below must be black but for the
+  // compositor's pointer, which shows over them.
   int cells_off(const std::vector<std::uint32_t>& expected_page) {
     const auto pixels = output();
     int off = 0;
+    int left = output_width, top = output_height, right = -1, bottom = -1;
     for (int y = 0; y < output_height; ++y) {
       if (y >= scaled_page.y && y < scaled_page.y + scaled_page.height) continue;
-      for (int x = 0; x < output_width; ++x) off += pixels[std::size_t(y) * output_width + x] != 0;
+      for (int x = 0; x < output_width; ++x)
+        if (pixels[std::size_t(y) * output_width + x] != 0) {
+          left = std::min(left, x), top = std::min(top, y);
+          right = std::max(right, x), bottom = std::max(bottom, y);
+        }
     }
+    off += right - left >= 48 || bottom - top >= 48;
     for (int cy = 0; cy < scaled_page.height / cell; ++cy)
       for (int cx = 0; cx < scaled_page.width / cell; ++cx)
         for (int shift : {0, 8, 16}) {

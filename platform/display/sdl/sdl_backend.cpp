@@ -44,6 +44,7 @@ class SdlBackend final : public Backend {
   void carry_out(DisplayCore& core);
   void follow_pointer(WindowInput& input, int x, int y);
   void check_pointer_left(WindowInput& input);
+  void show_system_pointer(bool over_page);
 
   std::span<const PresentMethod> methods_;
   int depth_ = 0;
@@ -92,7 +93,7 @@ bool SdlBackend::open_form(bool full_screen) {
       window_id_ = SDL_GetWindowID(window_);
       if (!arrow_) arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
       if (arrow_) SDL_SetCursor(arrow_);
-      SDL_ShowCursor(pointer_hidden_ ? SDL_DISABLE : SDL_ENABLE);
+      show_system_pointer(true);
       SDL_SetWindowGrab(window_, confined_ ? SDL_TRUE : SDL_FALSE);
       present_all_ = true;
       return true;
@@ -212,6 +213,13 @@ void SdlBackend::follow_pointer(WindowInput& input, int x, int y) {
   const auto point = page_point(presenter_.placement(), x, y);
   input.set_inside(point.has_value());
   if (point) input.moved_to((*point)[0], (*point)[1]);
+  show_system_pointer(point.has_value());
+}
+
+// A hidden pointer is hidden over the page only: over the black around a page
+// smaller than the screen the pointer is outside the client area, and looks it.
+void SdlBackend::show_system_pointer(bool over_page) {
+  SDL_ShowCursor(pointer_hidden_ && over_page ? SDL_DISABLE : SDL_ENABLE);
 }
 
 // The pointer and title changes the program posted since the last pass.
@@ -224,7 +232,7 @@ void SdlBackend::carry_out(DisplayCore& core) {
   const PointerRequest request = std::exchange(core.pointer_request, PointerRequest());
   if (request.visible) {
     pointer_hidden_ = !*request.visible;
-    SDL_ShowCursor(pointer_hidden_ ? SDL_DISABLE : SDL_ENABLE);
+    show_system_pointer(core.input.inside());
   }
   if (request.confined) {
     confined_ = *request.confined;
