@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the X servers the display tests use,
-# and runs every test: the ThreadSanitizer build, the picture-decoder fuzz run,
+# and runs every test: the ThreadSanitizer build, the picture fuzz runs,
 # and last the main CTest run, whose summary ends the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +24,7 @@ echo "== ThreadSanitizer: display, presentation thread and frame loop"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir build-tsan -L threads --output-on-failure
 
-echo "== Fuzzing the picture decoder"
+echo "== Fuzzing the picture decoder and loader"
 bash scripts/fuzz.sh build-fuzz
 
 echo "== Tests"

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "platform/picture/bmp_writer.h"
@@ -28,10 +29,6 @@ std::uint32_t pixel(const Image& image, int x, int y) {
   std::uint32_t word;
   std::memcpy(&word, image.row(y) + 4 * x, 4);
   return word;
-}
-
-void set_u32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 int decode(const std::vector<std::uint8_t>& file, Image& image, Palette& palette) {
@@ -196,6 +193,41 @@ TEST(BmpDecoder, LargerPictureGivesItsTopLeftCornerTheRightWayUp) {
   }
 }
 
+// Memory that counts the bytes the decoder asks for.
+class CountingSource final : public ByteSource {
+ public:
+  explicit CountingSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  int read(std::uint64_t offset, std::size_t count, const std::uint8_t*& bytes) override {
+    EXPECT_LE(offset + count, bytes_.size());
+    bytes_read += count;
+    bytes = bytes_.data() + offset;
+    return 0;
+  }
+  std::uint64_t bytes_read = 0;
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+TEST(BmpDecoder, ReadsOnlyTheHeadersTableAndRowsThatLand) {
+  // 100,000 rows of 12 bytes; the image takes the top 4 rows' first 6 pixels.
+  BmpPicture picture{.width = 10, .height = 100'000, .bits = 8};
+  for (unsigned i = 0; i < 16; ++i) picture.table.push_back(i * 0x0F0F0F);
+  for (unsigned i = 0; i < 40; ++i) picture.pixels.push_back(i * 7 % 16);
+  const auto file = write_bmp(picture);
+  Image image = make_image(6, 4, 32);
+  const auto before = all_bytes(image);
+  Palette palette{};
+  CountingSource source(file);
+  ASSERT_EQ(decode_bmp(source, image.view(), palette), 0);
+  EXPECT_LE(source.bytes_read, 54u + 16 * 4 + 4 * 12);
+  std::vector<std::uint32_t> expected;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) expected.push_back(0xFF000000u | picture.table[picture.pixels[y * 10 + x]]);
+  expect_region(image, before, 6, 4, expected);
+}
+
 TEST(BmpDecoder, PixelDataFollowsTheColourTableWhateverTheOffset) {
   // An offset of 60 counts one table entry; the two bytes it leaves over are pixel data.
   BmpPicture picture{.width = 2, .height = 1, .bits = 24, .table = {0xABCDEF}, .pixels = {0x112233, 0x445566}};
@@ -253,6 +285,7 @@ TEST(BmpDecoder, RefusalsLeaveImageAndPaletteUnchanged) {
       {"257 table entries", [](auto& f) { set_u32(f, 10, 54 + 257 * 4); }, ENOTSUP},
       {"offset near 4 GiB", [](auto& f) { set_u32(f, 10, 0xFFFFFFFF); }, ENOTSUP},
       {"negative width", [](auto& f) { set_u32(f, 18, 0xFFFFFFFE); }, EINVAL},
+      {"lowest width", [](auto& f) { set_u32(f, 18, 0x80000000); }, EINVAL},
       {"table cut short", [](auto& f) { f.resize(54 + 6); }, EIO},
   };
   for (const Refusal& r : refusals) {
@@ -274,13 +307,18 @@ TEST(BmpDecoder, RefusalsLeaveImageAndPaletteUnchanged) {
 
 TEST(BmpDecoder, TopRowFirstPictureFailsAndWritesNothing) {
   BmpPicture picture{.width = 2, .height = -2, .bits = 8, .table = {0x102030, 0x405060}, .pixels = {0, 1, 1, 0}};
-  Image image = make_image(2, 2, 32);
-  const auto before = all_bytes(image);
-  Palette palette{};
-  EXPECT_EQ(decode(write_bmp(picture), image, palette), EINVAL);
-  EXPECT_EQ(all_bytes(image), before);
-  // The colour table comes before the height matters, as for every picture.
-  EXPECT_EQ(palette[1].red, 0x40);
+  auto file = write_bmp(picture);
+  auto lowest = file;
+  set_u32(lowest, 22, 0x80000000);  // a height whose magnitude has no int
+  for (const auto& bytes : {file, lowest}) {
+    Image image = make_image(2, 2, 32);
+    const auto before = all_bytes(image);
+    Palette palette{};
+    EXPECT_EQ(decode(bytes, image, palette), EINVAL);
+    EXPECT_EQ(all_bytes(image), before);
+    // The colour table comes before the height matters, as for every picture.
+    EXPECT_EQ(palette[1].red, 0x40);
+  }
 }
 
 struct Extreme {

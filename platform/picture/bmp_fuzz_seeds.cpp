@@ -1,8 +1,10 @@
-// Writes the fuzz target's seed corpus into the folder given: small pictures of
-// every bit depth and table size, and a few of the malformed kinds.
+// Writes the fuzz targets' seed corpus into the folder given: small pictures of
+// every bit depth and table size, a few of the malformed kinds, and headers of
+// extreme sizes.
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/picture/bmp_writer.h"
@@ -48,6 +50,17 @@ int main(int argc, char** argv) {
   auto truncated = kv::write_bmp({.width = 7, .height = 7, .bits = 24, .pixels = pattern(49, 0x1000000)});
   truncated.resize(truncated.size() / 2);
   seeds.push_back(truncated);
+
+  // Headers of the format's extremes, which a file followed by a hole can fill.
+  for (const auto& [width, height, bits] : {std::tuple{0x7FFFFFFF, 2, 32}, {1, 0x7FFFFFFF, 24}, {0x40000001, 3, 1}}) {
+    auto extreme = kv::write_bmp({.width = 2, .height = 2, .bits = bits, .pixels = {1, 2, 3, 4}});
+    kv::set_u32(extreme, 18, static_cast<std::uint32_t>(width));
+    kv::set_u32(extreme, 22, static_cast<std::uint32_t>(height));
+    seeds.push_back(extreme);
+  }
+  auto lowest = kv::write_bmp({.width = 2, .height = 2, .bits = 24, .pixels = {1, 2, 3, 4}});
+  kv::set_u32(lowest, 22, 0x80000000u);
+  seeds.push_back(lowest);
 
   for (std::size_t i = 0; i < seeds.size(); ++i) {
     const std::string path = std::string(argv[1]) + "/seed" + std::to_string(i) + ".bmp";

@@ -27,6 +27,11 @@ struct BmpPicture {
   std::int64_t data_offset = -1;  // -1: 54 + 4 × table entries
 };
 
+// Overwrites a little-endian 32-bit field, to make a header malformed or extreme.
+inline void set_u32(std::vector<std::uint8_t>& file, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
 inline std::vector<std::uint8_t> write_bmp(const BmpPicture& picture) {
   std::vector<std::uint8_t> bytes;
   const auto put16 = [&](std::uint32_t v) {

@@ -10,10 +10,17 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "platform/error.h"
 #include "platform/picture/bmp_writer.h"
+#include "platform/picture/peak_memory.h"
+#include "platform/picture/sparse_bmp.h"
 
 namespace kv {
 namespace {
@@ -115,11 +122,116 @@ TEST_F(PictureFile, FailedLoadsLeaveTheImageAndSayWhy) {
   }
 }
 
-TEST_F(PictureFile, AFolderIsNoPicture) {
-  fs::create_directory("gfx");
-  Image image = *Image::create(2, 2, 16);
-  EXPECT_FALSE(load_picture(image, "gfx"));
-  EXPECT_EQ(last_error(), EISDIR);
+TEST_F(PictureFile, OnlyRegularFilesAreReadAndNoneBlocks) {
+  write("gfx/cursor.bmp", write_bmp({.width = 2, .height = 2, .bits = 24, .pixels = {1, 2, 3, 4}}));
+  ASSERT_EQ(mkfifo("fifo.bmp", 0600), 0);
+  fs::create_directory("gfx/folder");
+  fs::create_symlink("gfx/cursor.bmp", "link.bmp");
+  fs::create_symlink("gfx/gone.bmp", "dangling.bmp");
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  const sockaddr_un address{.sun_family = AF_UNIX, .sun_path = "socket.bmp"};
+  ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+
+  const struct {
+    const char* kind;
+    std::string name;
+    int error;  // 0: loads
+  } kinds[] = {
+      {"FIFO without a writer", "fifo.bmp", ENODEV},
+      {"folder", "gfx\\folder", EISDIR},
+      {"endless device", "/dev/zero", ENODEV},
+      {"terminal", ptsname(terminal), ENODEV},
+      {"socket", "socket.bmp", ENXIO},
+      {"link to a picture", "link.bmp", 0},
+      {"dangling link", "dangling.bmp", ENOENT},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.kind);
+    Image image = *Image::create(2, 2, 32);
+    const auto before = all_bytes(image);
+    set_error(0);
+    alarm(10);  // a blocked load ends the test instead of hanging it
+    const bool loaded = load_picture(image, kind.name);
+    alarm(0);
+    if (kind.error == 0) {
+      EXPECT_TRUE(loaded);
+      EXPECT_EQ(pixel32(image, 0, 1), 0xFF000003u);
+    } else {
+      EXPECT_FALSE(loaded);
+      EXPECT_EQ(last_error(), kind.error);
+      EXPECT_EQ(all_bytes(image), before);
+    }
+  }
+  close(listener);
+  close(terminal);
+}
+
+// Image rows are checked against the picture's own top rows: 0xRRGGBB.
+std::uint32_t tall_pixel(int x, int y) { return static_cast<std::uint32_t>(x * 7 ^ y * 131) & 0xFFFFFF; }
+
+TEST_F(PictureFile, HugeSparsePictureLoadsItsTopRowsInLittleMemory) {
+  BmpPicture top{.width = 800, .height = 600, .bits = 24};
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) top.pixels.push_back(tall_pixel(x, y));
+  // 800 × 900,000 pixels: 2 GiB of rows.
+  ASSERT_TRUE(write_tall_bmp("huge.bmp", top, 900'000));
+  ASSERT_GT(fs::file_size("huge.bmp"), 2'000'000'000u);
+  Image image = *Image::create(800, 600, 32);
+
+  const long before = reset_peak_memory();
+  ASSERT_GE(before, 0) << "the kernel does not let the peak memory be reset";
+  ASSERT_TRUE(load_picture(image, "huge.bmp"));
+  EXPECT_LT(peak_memory() - before, 4096) << "KiB more at the peak";
+
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) ASSERT_EQ(pixel32(image, x, y), 0xFF000000u | tall_pixel(x, y)) << x << ", " << y;
+}
+
+struct ExtremeFile {
+  const char* name;
+  std::int32_t width, height;
+  int bits;
+};
+
+TEST_F(PictureFile, RowsAndOffsetsOfGigabytesReachTheRightBytes) {
+  // Each picture's rows are whole (the file is sparse); only the first pixels
+  // of the three top rows are set: blue 40, 80 and 120.
+  const ExtremeFile cases[] = {
+      {"widest 32-bit rows: 8 GiB each", 0x7FFFFFFF, 3, 32},
+      {"tallest picture: 8 GiB of rows", 1, 0x7FFFFFFF, 24},
+  };
+  for (const ExtremeFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t row_size = (static_cast<std::uint64_t>(c.width) * c.bits + 31) / 32 * 4;
+    auto header = write_bmp({.width = 1, .height = 1, .bits = c.bits});
+    header.resize(54);
+    set_u32(header, 18, static_cast<std::uint32_t>(c.width));
+    set_u32(header, 22, static_cast<std::uint32_t>(c.height));
+    std::vector<FilePiece> pieces{{0, header}};
+    for (std::uint8_t y = 0; y < 3; ++y)
+      pieces.push_back({54 + (c.height - 1 - y) * row_size, {static_cast<std::uint8_t>(40 * (y + 1)), 0, 0, 0}});
+    ASSERT_TRUE(write_sparse_file("extreme.bmp", 54 + c.height * row_size, pieces));
+
+    for (const int depth : {16, 32}) {
+      Image image = *Image::create(1, 3, depth);
+      const long before = reset_peak_memory();
+      ASSERT_TRUE(load_picture(image, "extreme.bmp")) << depth;
+      EXPECT_LT(peak_memory() - before, 4096) << "KiB more at the peak";
+      for (int y = 0; y < 3; ++y) {
+        const std::uint32_t colour = 0xFF000000u | static_cast<std::uint32_t>(40 * (y + 1));
+        if (depth == 16) {
+          std::uint16_t word;
+          std::memcpy(&word, image.row(y), 2);
+          EXPECT_EQ(word, colour_to_16(colour)) << y;
+        } else {
+          EXPECT_EQ(pixel32(image, 0, y), c.bits == 32 ? colour & 0xFFFFFFu : colour) << y;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
