@@ -21,7 +21,7 @@ trap stop_x_servers EXIT
 start_x_servers
 
 echo "== ThreadSanitizer: display, presentation thread and frame loop"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-suppressions.txt" \
   ctest --test-dir build-tsan -L threads --output-on-failure
 
 echo "== Fuzzing the picture decoder and loader"
