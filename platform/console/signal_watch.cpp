@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <cerrno>
 #include <csignal>
 #include <thread>
 
@@ -25,19 +26,31 @@ void stop() {
   if (!sigismember(&pending, SIGCONT) && !program_ending()) enter_key_mode();
 }
 
+// Key mode and the redraw wait while another group owns the terminal: a job
+// started with & or continued by bg is brought to the front by fg without a
+// SIGCONT, so the terminal is asked again every 100 ms until it is ours.
+void take_terminal_when_owned(bool& waiting, void (*redraw)()) {
+  waiting = !terminal_owned();
+  if (waiting || program_ending()) return;
+  enter_key_mode();
+  redraw();
+}
+
 void watch(sigset_t signals, void (*redraw)()) {
+  bool waiting = !terminal_owned();
   for (;;) {
-    int signal = 0;
-    if (sigwait(&signals, &signal) != 0) continue;
+    constexpr timespec look{0, 100'000'000};
+    const int signal = waiting ? sigtimedwait(&signals, nullptr, &look) : sigwaitinfo(&signals, nullptr);
+    if (signal < 0) {
+      if (waiting && errno == EAGAIN) take_terminal_when_owned(waiting, redraw);
+      continue;
+    }
     switch (signal) {
       case SIGTSTP:
         stop();
         break;
       case SIGCONT:
-        // Continued in the background (bg), the terminal stays the shell's until fg.
-        if (program_ending() || !terminal_owned()) break;
-        enter_key_mode();
-        redraw();
+        take_terminal_when_owned(waiting, redraw);
         break;
       default:
         if (end_program()) die_by(signal);

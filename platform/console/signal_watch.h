@@ -9,7 +9,8 @@ namespace kv {
 //   and kill it by the same signal; once an end is under way they are ignored.
 // - SIGTSTP gives the terminal back and stops the process.
 // - SIGCONT takes the terminal again in key mode and calls `redraw`, unless
-//   the program is ending.
+//   the program is ending; while another group owns the terminal (the job
+//   runs in the background) that waits until the terminal is this group's.
 // Crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) give the terminal
 // back in the crashing thread and then take their default action.
 void start_signal_watch(void (*redraw)());

@@ -95,6 +95,8 @@ void Guardian::only_wait() {
 void Guardian::follow(int status) {
   if (WIFEXITED(status) || WIFSIGNALED(status)) end_as(status);
   if (!WIFSTOPPED(status)) return;
+  // Continued meanwhile (fg right after the stop), a stop now would come too late.
+  if (!stopped(program_)) return;
   const int signal = WSTOPSIG(status);
   // The program gives the terminal back before any stop it can catch.
   if (signal == SIGSTOP) give_back_terminal();
