@@ -70,16 +70,11 @@ void redraw() {
   }
 }
 
-// Another way of ending already runs the exit steps and will end the process.
-void end_at_exit() {
-  if (!end_program()) for (;;) pause();
-}
-
 Console& start_console() {
   bool input_is_terminal = isatty(STDIN_FILENO) == 1 && enter_key_mode();
   auto* started = new Console(isatty(STDOUT_FILENO) == 1, input_is_terminal ? STDIN_FILENO : -1);
   start_signal_watch(redraw);
-  std::atexit(end_at_exit);
+  end_program_at_exit();
   return *started;
 }
 

@@ -1,6 +1,9 @@
 #include "platform/console/program_end.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -22,9 +25,20 @@ ExitSteps& exit_steps() {
   return steps;
 }
 
+// Another way of ending already runs the exit steps and will end the process.
+void end_at_exit() {
+  if (!end_program()) for (;;) pause();
+}
+
 }  // namespace
 
+void end_program_at_exit() {
+  static std::once_flag installed;
+  std::call_once(installed, [] { std::atexit(end_at_exit); });
+}
+
 void add_exit_step(void (*step)()) {
+  end_program_at_exit();
   std::lock_guard lock(exit_steps().mutex);
   exit_steps().steps.push_back(step);
 }
