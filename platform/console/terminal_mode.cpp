@@ -3,8 +3,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <csignal>
 
 #include "platform/error.h"
 
@@ -12,9 +12,10 @@ namespace kv {
 namespace {
 
 termios saved;
-// Each set once, before any signal path can read it.
-volatile sig_atomic_t have_saved = 0;
-volatile sig_atomic_t discard_input = 0;
+// Lock-free, so that signal handlers may read them as well as other threads.
+std::atomic<bool> have_saved{false};
+std::atomic<bool> discard_input{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 }  // namespace
 
@@ -32,7 +33,7 @@ bool save_terminal() {
     set_error(errno);
     return false;
   }
-  have_saved = 1;
+  have_saved = true;
   return true;
 }
 
@@ -53,7 +54,7 @@ bool enter_key_mode() {
   return true;
 }
 
-void discard_input_when_given_back() { discard_input = 1; }
+void discard_input_when_given_back() { discard_input = true; }
 
 // TCSAFLUSH would wait for output to drain, which a terminal nobody reads never does.
 void give_back_terminal() {
