@@ -5,14 +5,14 @@
 # Prints one line naming what it installs; apt's own output is shown only when it fails.
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev)
+packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev libxrandr-dev)
 if [[ "${1:-}" == test ]]; then
   packages+=(
     clang libclang-rt-dev
     libgtest-dev libbenchmark-dev libpixman-1-dev
     xvfb openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
-    weston xwayland
-    libxtst-dev libxrandr-dev libxfixes-dev libxdamage-dev
+    weston xwayland tmux
+    libxtst-dev libxfixes-dev libxdamage-dev
   )
 fi
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -77,8 +78,9 @@ TEST(ChooserProgram, AnswersKeysTypedBeforeTheMenuInOrder) {
   expect_settings_restored(session);
 }
 
-// Ctrl+Z, Ctrl+S and Ctrl+Q are keys here, not suspend and flow control, and
-// Enter is a key too: each shows the menu again.
+// Ctrl+S and Ctrl+Q are keys here, not flow control, and Enter is a key too:
+// each shows the menu again. Ctrl+Z is no key: without a job-control shell
+// to continue it the program is not stopped, and it keeps key mode.
 TEST(ChooserProgram, ControlKeysAreKeysNotTerminalControls) {
   PtySession session(without_display({program}));
   ASSERT_TRUE(session.wait_for(last_line));
@@ -86,36 +88,158 @@ TEST(ChooserProgram, ControlKeysAreKeysNotTerminalControls) {
   auto status = session.wait_exit();
   ASSERT_TRUE(status) << session.output();
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
-  EXPECT_EQ(count(session.output(), last_line), 5u);
+  EXPECT_EQ(count(session.output(), last_line), 4u);
 }
 
-// Ctrl+C, Ctrl+\ and crashes kill it by their signal; a log-off or shut-down
-// (SIGTERM) and a hang-up (SIGHUP) end it with status 128 + the signal.
-TEST(ChooserProgram, EndsOnSignalsWithTheTerminalRestored) {
+char state_of(pid_t pid) {
+  const ProcessStat stat = process_stat(pid);
+  return stat.fields.empty() ? '?' : stat.fields[0][0];
+}
+
+// Under a job-control shell: Ctrl+Z stops the program and its guardian (the
+// shell reports the stop, 128 + SIGTSTP) with the terminal as it was before;
+// fg continues it in key mode with the menu shown again, once. bg goes on in
+// the background without taking the terminal or being stopped for trying; fg
+// then continues nothing, yet the program takes the terminal once in front.
+TEST(ChooserProgram, CtrlZStopsItAndFgBringsTheMenuBack) {
+  const std::string go_on = testing::TempDir() + "chooser_fg_" + std::to_string(getpid());
+  std::remove(go_on.c_str());
+  const char* script = R"(set -m
+"$0"
+echo "stopped $?"
+read -r line
+fg
+echo "stopped again $?"
+bg
+while [ ! -e "$1" ]; do sleep 0.05; done
+fg
+echo "ended $?")";
+  PtySession session(without_display({"/bin/bash", "--norc", "--noprofile", "-c", script, program, go_on}));
+  ASSERT_TRUE(session.wait_for(last_line));
+  const pid_t running = session.process_named("kestovaria");
+  session.send("\x1a");
+  ASSERT_TRUE(session.wait_for("stopped 148")) << session.output();
+  expect_settings_restored(session);
+  session.send("\r");
+  ASSERT_TRUE(session.wait_for_count(last_line, 2)) << session.output();
+  EXPECT_EQ(session.settings().c_lflag & (ICANON | ECHO), 0u);
+  session.send("x");
+  ASSERT_TRUE(session.wait_for_count(last_line, 3));
+
+  session.send("\x1a");
+  ASSERT_TRUE(session.wait_for("stopped again 148")) << session.output();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_NE(state_of(running), 'T');
+  expect_settings_restored(session);
+  EXPECT_EQ(count(session.output(), last_line), 3u);
+
+  std::ofstream{go_on};
+  ASSERT_TRUE(session.wait_for_count(last_line, 4)) << session.output();
+  EXPECT_EQ(session.settings().c_lflag & (ICANON | ECHO), 0u);
+  session.send("1\x1b");
+  ASSERT_TRUE(session.wait_for("ended 0")) << session.output();
+  EXPECT_EQ(count(session.output(), last_line), 4u);
+  expect_settings_restored(session);
+  std::remove(go_on.c_str());
+}
+
+// A job's process id, as the shell gives it, is the guardian's; pgrep -x
+// kestovaria finds the program. A signal sent to either ends the program by
+// that signal, the terminal given back first, and the guardian ends the same
+// way; after SIGKILL the guardian gives the terminal back.
+TEST(ChooserProgram, EveryEndIsByItsOwnSignalWithTheTerminalRestored) {
   struct Case {
     const char* name;
-    const char* keys;
-    int sent_signal;
-    bool killed;
-    int end;
+    const char* keys;  // typed first: "1" reaches the graphics phase, here without a display
+    int signal;
+    bool to_guardian;
   };
-  for (Case c : {Case{"Ctrl+C", "\x03", 0, true, SIGINT}, Case{"Ctrl+\\", "\x1c", 0, true, SIGQUIT},
-                 Case{"SIGTERM", "", SIGTERM, false, 128 + SIGTERM}, Case{"SIGHUP", "", SIGHUP, false, 128 + SIGHUP},
-                 Case{"SIGSEGV", "", SIGSEGV, true, SIGSEGV}, Case{"SIGBUS", "", SIGBUS, true, SIGBUS},
-                 Case{"SIGABRT", "", SIGABRT, true, SIGABRT}, Case{"SIGFPE", "", SIGFPE, true, SIGFPE}}) {
+  for (Case c : {Case{"Ctrl+C", "\x03", SIGINT, false}, Case{"Ctrl+\\", "\x1c", SIGQUIT, false},
+                 Case{"SIGTERM", "", SIGTERM, false}, Case{"SIGTERM to the guardian", "", SIGTERM, true},
+                 Case{"SIGHUP", "", SIGHUP, false}, Case{"SIGHUP to the guardian", "", SIGHUP, true},
+                 Case{"SIGTERM in the graphics phase", "1", SIGTERM, false},
+                 Case{"SIGHUP in the graphics phase", "1", SIGHUP, true},
+                 Case{"SIGSEGV", "", SIGSEGV, false}, Case{"SIGBUS", "", SIGBUS, false},
+                 Case{"SIGFPE", "", SIGFPE, false}, Case{"SIGILL", "", SIGILL, false},
+                 Case{"SIGABRT", "", SIGABRT, false}, Case{"SIGABRT to the guardian", "", SIGABRT, true},
+                 Case{"SIGKILL", "", SIGKILL, false}, Case{"SIGKILL in the graphics phase", "1", SIGKILL, false}}) {
     PtySession session(without_display({program}));
     ASSERT_TRUE(session.wait_for(last_line)) << c.name;
+    const pid_t running = session.process_named("kestovaria");
+    ASSERT_GT(running, 0) << c.name;
+    ASSERT_NE(running, session.pid()) << c.name;
     session.send(c.keys);
-    if (c.sent_signal) kill(session.pid(), c.sent_signal);
+    if (c.signal != SIGINT && c.signal != SIGQUIT) {
+      if (*c.keys) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      kill(c.to_guardian ? session.pid() : running, c.signal);
+    }
     auto status = session.wait_exit();
     ASSERT_TRUE(status) << c.name;
-    if (c.killed) {
-      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.end) << c.name << " " << *status;
-    } else {
-      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == c.end) << c.name << " " << *status;
-    }
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << c.name << " " << *status;
     expect_settings_restored(session);
   }
+}
+
+// A terminal of tmux's on a server of its own, whose screen can be read back.
+class TmuxTerminal {
+ public:
+  TmuxTerminal(int rows, const std::string& command)
+      : server_("kv-chooser-" + std::to_string(getpid())) {
+    run("new-session -d -x 80 -y " + std::to_string(rows) + " '" + command + "'");
+  }
+  ~TmuxTerminal() { run("kill-server"); }
+
+  std::string run(const std::string& arguments) {
+    const std::string command = "tmux -f /dev/null -L " + server_ + " " + arguments + " 2>&1";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char bytes[4096];
+      for (std::size_t got; (got = fread(bytes, 1, sizeof bytes, pipe)) > 0;) output.append(bytes, got);
+      pclose(pipe);
+    }
+    return output;
+  }
+  // One line a row, trailing spaces dropped.
+  std::vector<std::string> rows() {
+    std::vector<std::string> lines;
+    std::istringstream screen(run("capture-pane -p"));
+    for (std::string line; std::getline(screen, line);) lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  const std::string server_;
+};
+
+template <typename Done>
+bool wait_until(Done done) {
+  for (int look = 0; look < 500; ++look) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Growing, a terminal brings lines back from scroll-back above the menu: the
+// next clear must blank all the rows it shows now, not those it had at first.
+TEST(ChooserProgram, AClearAfterAResizeBlanksEveryRowTheTerminalShows) {
+  TmuxTerminal terminal(6, "seq 1 40; exec env -u DISPLAY -u WAYLAND_DISPLAY " + program);
+  const auto shows = [&](const std::string& text) {
+    for (const std::string& row : terminal.rows())
+      if (row == text) return true;
+    return false;
+  };
+  ASSERT_TRUE(wait_until([&] { return shows(last_line); }));
+  terminal.run("resize-window -y 30");
+  ASSERT_TRUE(wait_until([&] { return terminal.rows().size() == 30 && shows("Kestovaria") && shows("20"); }));
+
+  terminal.run("send-keys x");
+  std::vector<std::string> expected(std::begin(expected_menu_lines), std::end(expected_menu_lines));
+  expected.resize(30);
+  const bool cleared = wait_until([&] { return terminal.rows() == expected; });
+  std::string screen;
+  for (const std::string& row : terminal.rows()) screen += row + "\n";
+  EXPECT_TRUE(cleared) << screen;
 }
 
 TEST(ChooserProgram, EndsWhenItsTerminalCloses) {
@@ -124,9 +248,8 @@ TEST(ChooserProgram, EndsWhenItsTerminalCloses) {
   session.hang_up();
   auto status = session.wait_exit();
   ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGHUP) << *status;
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
 }
-
 TEST(ChooserProgram, WritesExactlyTheNineLinesToAFile) {
   std::string file = testing::TempDir() + "chooser_menu.txt";
   PtySession session(without_display({"/bin/sh", "-c", "exec \"$0\" > \"$1\"", program, file}));
@@ -141,15 +264,10 @@ TEST(ChooserProgram, WritesExactlyTheNineLinesToAFile) {
 }
 
 double cpu_seconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  std::istringstream fields(line.substr(line.rfind(')') + 2));
-  std::string field;
-  for (int skip = 0; skip < 11; ++skip) fields >> field;  // state to cmajflt
-  long user = 0, system = 0;
-  fields >> user >> system;
-  return double(user + system) / double(sysconf(_SC_CLK_TCK));
+  const ProcessStat stat = process_stat(pid);
+  if (stat.fields.size() < 13) return 0;
+  // From the state on, user and system time are the 12th and 13th fields.
+  return double(std::stol(stat.fields[11]) + std::stol(stat.fields[12])) / double(sysconf(_SC_CLK_TCK));
 }
 
 TEST(ChooserProgram, WaitsSleepingWhenInputIsNoTerminal) {
@@ -157,13 +275,13 @@ TEST(ChooserProgram, WaitsSleepingWhenInputIsNoTerminal) {
   ASSERT_TRUE(session.wait_for(last_line));
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_FALSE(session.wait_exit(std::chrono::milliseconds(0)));
-  EXPECT_LT(cpu_seconds(session.pid()), 0.2);
+  EXPECT_LT(cpu_seconds(session.process_named("kestovaria")) + cpu_seconds(session.pid()), 0.2);
   EXPECT_EQ(count(session.output(), last_line), 1u);
   expect_settings_restored(session);
   kill(session.pid(), SIGTERM);
   auto status = session.wait_exit();
   ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGTERM) << *status;
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -77,18 +80,27 @@ std::optional<std::uint32_t> title_pixel(int x, int y, int depth) {
 class MenuScreen : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
+    load_pictures();
+    if (!HasFatalFailure()) open_window({program});
+  }
+
+  void load_pictures() {
     ASSERT_TRUE(x.connected()) << "needs the X server that scripts/test.sh starts";
     const int depth = GetParam();
     menu = Image::create(width, height, depth);
     cursor = Image::create(48, 48, depth);
     ASSERT_TRUE(load_picture(*menu, repository + "/gfx/mainmenu.bmp"));
     ASSERT_TRUE(load_picture(*cursor, repository + "/gfx/cursor.bmp"));
+  }
 
+  // Starts `argv` on a new terminal, types `command` (for a shell) and then the choice.
+  void open_window(std::vector<std::string> argv, const std::string& command = {}) {
     // The pointer starts outside where the window will be.
     x.move_pointer(0, 0);
-    session.emplace(std::vector<std::string>{program}, "", repository);
+    session.emplace(std::move(argv), "", repository);
+    session->send(command);
     ASSERT_TRUE(session->wait_for("Press 1-4 to select..."));
-    session->send(depth == 16 ? "1" : "2");
+    session->send(GetParam() == 16 ? "1" : "2");
     const auto found = x.find_window(title);
     ASSERT_TRUE(found) << "no window titled " << title;
     window = *found;
@@ -231,18 +243,119 @@ TEST_P(MenuScreen, CloseRequestsAndEscapeElsewhereLeaveItRunning) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
-TEST_P(MenuScreen, CtrlCOnTheTerminalEndsItAtOnceWithTheTerminalRestored) {
+// Ctrl+C typed on the terminal, and SIGTERM and SIGHUP sent to the program,
+// end it by that signal with the window closed and the terminal restored.
+TEST_P(MenuScreen, EndsByItsSignalWithTheTerminalRestored) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    int signal;
+  };
+  bool first = true;
+  for (const Case c : {Case{"Ctrl+C", "\x03", SIGINT}, Case{"SIGTERM", "", SIGTERM}, Case{"SIGHUP", "", SIGHUP}}) {
+    SCOPED_TRACE(c.name);
+    if (!first) open_window({program});
+    if (HasFatalFailure()) return;
+    first = false;
+    const pid_t running = session->process_named("kestovaria");
+    session->send(c.keys);
+    if (!*c.keys) kill(running, c.signal);
+    const auto status = session->wait_exit(3s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << *status;
+    EXPECT_EQ(settings_text(session->settings()), settings_text(session->settings_before()));
+    EXPECT_TRUE(xtest::wait_until([&] { return x.windows_named(title).empty(); }, 2.0));
+  }
+}
+
+// SIGSTOP cannot be caught: the guardian gives the terminal back meanwhile.
+// Continued as fg or bg continue a job, the program takes key mode again and
+// the window goes on.
+TEST_P(MenuScreen, StoppedFromOutsideItGivesTheTerminalBackUntilContinued) {
   const termios before = session->settings_before();
-  session->send("\x03");
-  const auto status = session->wait_exit(2s);
+  kill(session->process_named("kestovaria"), SIGSTOP);
+  EXPECT_TRUE(xtest::wait_until([&] { return settings_text(session->settings()) == settings_text(before); }, 2.0));
+  kill(-session->pid(), SIGCONT);
+  EXPECT_TRUE(xtest::wait_until([&] { return (session->settings().c_lflag & (ICANON | ECHO)) == 0; }, 2.0));
+
+  x.move_pointer(client.x + 400, client.y + 300);
+  EXPECT_TRUE(xtest::wait_until([&] { return cursor_mismatches(screen(), 376, 276) == 0; }, 2.0));
+  hold_escape();
+  const auto status = session->wait_exit(3s);
   ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << *status;
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
   EXPECT_EQ(settings_text(session->settings()), settings_text(before));
-  EXPECT_TRUE(xtest::wait_until([&] { return x.windows_named(title).empty(); }, 2.0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, MenuScreen, ::testing::Values(16, 32),
                          [](const auto& info) { return "Depth" + std::to_string(info.param); });
+
+// The program started from an interactive shell; nothing is chosen for it yet.
+class TypedInTheTerminal : public MenuScreen {
+ protected:
+  void SetUp() override { load_pictures(); }
+};
+
+// A line typed on the terminal while the window is open is not echoed: however
+// the program ends, the shell that started it must never run it.
+TEST_P(TypedInTheTerminal, NeverReachesTheShellThatStartedTheProgram) {
+  const std::string file = testing::TempDir() + "typed_blind_" + std::to_string(getpid());
+  struct Case {
+    const char* name;
+    int signal;  // 0: Escape in the window
+  };
+  for (const Case c : {Case{"Escape", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGKILL", SIGKILL}}) {
+    SCOPED_TRACE(c.name);
+    std::remove(file.c_str());
+    open_window({"/usr/bin/env", "PS1=$ ", "/bin/bash", "--norc", "--noprofile", "-i"}, program + "\r");
+    if (HasFatalFailure()) return;
+    const pid_t running = session->process_named("kestovaria");
+    session->send("touch " + file + "\r");
+    std::this_thread::sleep_for(200ms);
+    if (c.signal) {
+      kill(running, c.signal);
+    } else {
+      hold_escape();
+    }
+    ASSERT_TRUE(xtest::wait_until([&] { return session->process_named("kv-guardian", 0ms) < 0; }));
+    const int shell_status = c.signal ? 128 + c.signal : 0;
+    session->send("echo ended-$?\r");
+    EXPECT_TRUE(session->wait_for("ended-" + std::to_string(shell_status))) << session->output();
+    EXPECT_NE(access(file.c_str(), F_OK), 0) << "the shell ran what was typed";
+  }
+  std::remove(file.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Depth16, TypedInTheTerminal, ::testing::Values(16));
+
+// On the X server that can switch modes: a program killed in full screen cannot
+// put the desktop's mode back, so its guardian does.
+TEST(MenuScreenFullScreen, KilledByASignalTheDesktopModeComesBack) {
+  const char* display = std::getenv("KV_FULLSCREEN_DISPLAY");
+  ASSERT_TRUE(display) << "KV_FULLSCREEN_DISPLAY names no mode-switching X server (scripts/test.sh starts one)";
+  xtest::XClient x(display);
+  ASSERT_TRUE(x.connected());
+  const Rect desktop = x.screen();
+  struct Case {
+    int signal;
+    const char* choice;
+  };
+  for (const Case c : {Case{SIGSEGV, "3"}, Case{SIGABRT, "4"}, Case{SIGKILL, "3"}, Case{SIGKILL, "4"}}) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + " choosing " + c.choice);
+    PtySession session({"/usr/bin/env", std::string("DISPLAY=") + display, program}, "", repository);
+    ASSERT_TRUE(session.wait_for("Press 1-4 to select..."));
+    session.send(c.choice);
+    ASSERT_TRUE(xtest::wait_until([&] { return x.screen().width == width; }));
+    std::this_thread::sleep_for(300ms);
+    kill(session.process_named("kestovaria"), c.signal);
+    EXPECT_TRUE(xtest::wait_until(
+        [&] { return x.screen().width == desktop.width && x.screen().height == desktop.height; }, 2.0));
+    const auto status = session.wait_exit(3s);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << *status;
+    EXPECT_EQ(settings_text(session.settings()), settings_text(session.settings_before()));
+  }
+}
 
 TEST(MenuScreenWithoutDisplay, EscapeTypedOnTheTerminalEndsIt) {
   PtySession session({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", program}, "",

@@ -4,12 +4,15 @@
 
 // The text console on standard input and output. The first call of any of
 // these switches the terminal to key input (see terminal_mode.h), starts the
-// signal handling (see signal_watch.h) and installs the exit step that undoes
-// both. Failures are left in kv::last_error(); nothing else is printed.
+// signal handling (see signal_watch.h) and installs the exit step that ends
+// the program (see program_end.h). After a stop and continue, what was written
+// since the last clear is shown again. Failures are left in kv::last_error();
+// nothing else is printed.
 namespace kv {
 
-// Blanks the visible rows in the current colours and puts the cursor at the
-// top-left; scroll-back is left alone. Does nothing when output is no terminal.
+// Blanks the rows the terminal shows at this moment, in the current colours,
+// and puts the cursor at the top-left; scroll-back is left alone. Does nothing
+// when output is no terminal.
 void clear_console();
 
 // The text's bytes, then CR LF, whether output is a terminal or not.

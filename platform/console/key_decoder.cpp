@@ -37,6 +37,8 @@ constexpr TableKey page_down{0x51, 0x51, 0x76, 0xA1};
 constexpr TableKey insert{0x52, 0x52, 0x92, 0xA2};
 constexpr TableKey del{0x53, 0x53, 0x93, 0xA3};
 constexpr TableKey back_tab{0x0F, 0x0F, 0x94, 0xA5};  // Shift+Tab
+// Keypad 5 without Num Lock; with Alt the keypad composes codes instead.
+constexpr TableKey keypad_five{0x4C, 0x4C, 0x8F, 0x4C};
 
 constexpr int extended(int e) { return 256 * e + 255; }
 
@@ -68,7 +70,7 @@ int alt_code(unsigned char byte) {
     case 127: return extended(0x0E);
     case 9: return extended(0xA5);
     case 13: return extended(0x1C);
-    default: return no_key;
+    default: return unknown_key;
   }
 }
 
@@ -93,12 +95,36 @@ const TableKey* letter_key(unsigned char final_byte) {
     case 'R': return &f3;
     case 'S': return &f4;
     case 'Z': return &back_tab;
+    case 'E':  // CSI E, SS3 E
+    case 'G':  // the Linux console
+      return &keypad_five;
     default: return nullptr;
   }
 }
 
+// The keypad in application mode sends SS3 and a letter for its digits (with
+// Num Lock on), operators and Enter: they give what the same keys give in
+// numeric mode.
+int application_keypad_code(unsigned char final_byte) {
+  if (final_byte >= 'p' && final_byte <= 'y') return '0' + (final_byte - 'p');
+  switch (final_byte) {
+    case 'j': return '*';
+    case 'k': return '+';
+    case 'l': return ',';
+    case 'm': return '-';
+    case 'n': return '.';
+    case 'o': return '/';
+    case 'X': return '=';
+    case 'M': return 13;
+    default: return no_key;
+  }
+}
+
 // A complete sequence: parameters like "1;5" (or "5" in the SS3 form), then its final byte.
-int sequence_code(std::span<const unsigned char> parameters, unsigned char final_byte) {
+int sequence_code(bool ss3, std::span<const unsigned char> parameters, unsigned char final_byte) {
+  if (ss3 && parameters.empty()) {
+    if (int code = application_keypad_code(final_byte); code != no_key) return code;
+  }
   int numbers[2] = {0, 0};
   int count = 0;
   for (unsigned char byte : parameters) {
@@ -106,18 +132,18 @@ int sequence_code(std::span<const unsigned char> parameters, unsigned char final
       if (++count == 2) break;
     } else if (byte >= '0' && byte <= '9') {
       numbers[count] = numbers[count] * 10 + (byte - '0');
-      if (numbers[count] > 1000) return no_key;
+      if (numbers[count] > 1000) return unknown_key;
     } else {
-      return no_key;
+      return unknown_key;
     }
   }
   if (final_byte == '~') {
     const TableKey* key = tilde_key(numbers[0]);
-    return key ? table_code(*key, numbers[1]) : no_key;
+    return key ? table_code(*key, numbers[1]) : unknown_key;
   }
   // A letter key's modifier is its last number: CSI 1;5 A, or SS3 5 A.
   const TableKey* key = letter_key(final_byte);
-  return key ? table_code(*key, numbers[count > 0 ? 1 : 0]) : no_key;
+  return key ? table_code(*key, numbers[count > 0 ? 1 : 0]) : unknown_key;
 }
 
 bool is_parameter(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
@@ -133,13 +159,15 @@ DecodedKey decode_sequence(std::span<const unsigned char> bytes, bool paused) {
     if (!is_final(bytes[3])) return {3, no_key};
     const TableKey* keys[] = {&f1, &f2, &f3, &f4, &f5};
     int index = bytes[3] - 'A';
-    return {4, index >= 0 && index < 5 ? table_code(*keys[index], 1) : no_key};
+    return {4, index >= 0 && index < 5 ? table_code(*keys[index], 1) : unknown_key};
   }
+  // Alone and followed by a pause, ESC [ and ESC O are Alt+[ and Alt+O.
+  if (bytes.size() == 2) return paused ? DecodedKey{2, alt_code(bytes[1])} : DecodedKey{};
   std::size_t at = 2;
   while (at < bytes.size() && is_parameter(bytes[at])) ++at;
   if (at == bytes.size()) return unfinished;
   if (!is_final(bytes[at])) return {at, no_key};
-  return {at + 1, sequence_code(bytes.subspan(2, at - 2), bytes[at])};
+  return {at + 1, sequence_code(bytes[1] == 'O', bytes.subspan(2, at - 2), bytes[at])};
 }
 
 }  // namespace

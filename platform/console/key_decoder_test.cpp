@@ -38,7 +38,9 @@ TEST(KeyDecoder, DecodesTheKeyAtTheFront) {
       // Alt+key from the Alt column, either case of a letter.
       {"\x1bx", false, 2, ext(0x2D)}, {"\x1bX", false, 2, ext(0x2D)}, {"\x1bq", false, 2, ext(0x10)},
       {"\x1b" "1", false, 2, ext(0x78)}, {"\x1b" "4", false, 2, ext(0x7B)}, {"\x1b=", false, 2, ext(0x83)},
-      {"\x1b\x7f", false, 2, ext(0x0E)}, {"\x1b\r", false, 2, ext(0x1C)}, {"\x1b!", false, 2, no_key},
+      {"\x1b\x7f", false, 2, ext(0x0E)}, {"\x1b\r", false, 2, ext(0x1C)},
+      // Alt with a key the table lacks is a key all the same.
+      {"\x1b!", false, 2, unknown_key}, {"\x1b\x01", false, 2, unknown_key},
       // Cursor and editing keys, CSI and SS3 forms.
       {"\x1b[A", false, 3, ext(0x48)}, {"\x1b[B", false, 3, ext(0x50)}, {"\x1b[C", false, 3, ext(0x4D)},
       {"\x1b[D", false, 3, ext(0x4B)}, {"\x1bOA", false, 3, ext(0x48)}, {"\x1b[H", false, 3, ext(0x47)},
@@ -54,12 +56,27 @@ TEST(KeyDecoder, DecodesTheKeyAtTheFront) {
       {"\x1b[1;2P", false, 6, ext(0x54)}, {"\x1b[1;5A", false, 6, ext(0x8D)}, {"\x1b[1;3B", false, 6, ext(0xA0)},
       {"\x1b[1;6C", false, 6, ext(0x74)}, {"\x1b[3;5~", false, 6, ext(0x93)}, {"\x1b[15;2~", false, 7, ext(0x58)},
       {"\x1b[24;7~", false, 7, ext(0x8C)}, {"\x1bO5P", false, 4, ext(0x5E)},
-      // Unknown sequences are taken whole and give nothing, keypad application digits included.
-      {"\x1b[99~", false, 5, no_key}, {"\x1b[1;5X", false, 6, no_key}, {"\x1bOq", false, 3, no_key},
-      {"\x1b[?1;2c", false, 7, no_key}, {"\x1b[200~", false, 6, no_key}, {"\x1b[[1", false, 3, no_key},
-      // Cut off: wait while bytes may follow, then drop what came.
-      {"\x1b[1;5", false, 0, no_key}, {"\x1b[1;5", true, 5, no_key}, {"\x1b[", true, 2, no_key},
-      {"\x1bO", true, 2, no_key}, {"\x1b[[", true, 3, no_key}, {"\x1b[1\r", false, 3, no_key},
+      // The keypad in application mode: digits (Num Lock on), operators, Enter.
+      {"\x1bOp", false, 3, '0'}, {"\x1bOq", false, 3, '1'}, {"\x1bOt", false, 3, '4'},
+      {"\x1bOy", false, 3, '9'}, {"\x1bOj", false, 3, '*'}, {"\x1bOk", false, 3, '+'},
+      {"\x1bOl", false, 3, ','}, {"\x1bOm", false, 3, '-'}, {"\x1bOn", false, 3, '.'},
+      {"\x1bOo", false, 3, '/'}, {"\x1bOX", false, 3, '='}, {"\x1bOM", false, 3, 13},
+      // Keypad 5 without Num Lock: xterm's two forms and the Linux console's.
+      {"\x1b[E", false, 3, ext(0x4C)}, {"\x1bOE", false, 3, ext(0x4C)}, {"\x1b[G", false, 3, ext(0x4C)},
+      {"\x1b[1;5E", false, 6, ext(0x8F)},
+      // Any other complete sequence is taken whole as a key the table lacks.
+      {"\x1b[99~", false, 5, unknown_key}, {"\x1b[1;5X", false, 6, unknown_key},
+      {"\x1b[?1;2c", false, 7, unknown_key}, {"\x1b[200~", false, 6, unknown_key},
+      {"\x1b[99999~", false, 8, unknown_key}, {"\x1bOz", false, 3, unknown_key},
+      {"\x1bO2q", false, 4, unknown_key}, {"\x1b[q", false, 3, unknown_key},
+      {"\x1b[[Z", false, 4, unknown_key},
+      // Broken off by a byte that cannot go on: dropped, and that byte starts the next key.
+      {"\x1b[[1", false, 3, no_key},
+      // Cut off: wait while bytes may follow, then drop what came; ESC [ and ESC O
+      // alone are Alt+[ and Alt+O.
+      {"\x1b[1;5", false, 0, no_key}, {"\x1b[1;5", true, 5, no_key}, {"\x1b[", false, 0, no_key},
+      {"\x1b[", true, 2, ext(0x1A)}, {"\x1bO", true, 2, ext(0x18)}, {"\x1b[[", true, 3, no_key},
+      {"\x1b[1\r", false, 3, no_key},
       // Only the first key is taken.
       {"\x1b[A1", false, 3, ext(0x48)},
   };
@@ -70,15 +87,17 @@ TEST(KeyDecoder, DecodesTheKeyAtTheFront) {
   }
 }
 
-// Only the keys 1 to 4 may give 49 to 52: no escape sequence, known, unknown
-// or cut off, may decode to a choice.
+// Only the keys 1 to 4 may give 49 to 52, from the main row or the keypad in
+// application mode (SS3 q to t): no other escape sequence, known, unknown or
+// cut off, may decode to a choice.
 TEST(KeyDecoder, NoEscapeSequenceGivesAChoice) {
   std::string bytes(4, '\x1b');
   auto check = [&](std::size_t size) {
     for (bool paused : {false, true}) {
       DecodedKey key = decode(bytes.substr(0, size), paused);
       ASSERT_LE(key.length, size) << printable(bytes.substr(0, size));
-      ASSERT_FALSE(key.code >= 49 && key.code <= 52) << printable(bytes.substr(0, size));
+      const bool keypad_digit = key.length == 3 && bytes[1] == 'O' && bytes[2] >= 'q' && bytes[2] <= 't';
+      ASSERT_EQ(key.code >= 49 && key.code <= 52, keypad_digit) << printable(bytes.substr(0, size));
     }
   };
   for (int first = 0; first < 256; ++first) {

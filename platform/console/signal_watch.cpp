@@ -2,98 +2,82 @@
 
 #include <pthread.h>
 
-#include <atomic>
+#include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <mutex>
 #include <thread>
-#include <vector>
 
-#include "platform/console/console_signals.h"
+#include "platform/console/program_end.h"
+#include "platform/console/raise_signal.h"
 #include "platform/console/terminal_mode.h"
 
 namespace kv {
 namespace {
 
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE};
-struct sigaction previous_crash_handling[std::size(crash_signals)];
-std::atomic<bool> stopped{false};
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-// Never destroyed: the signal thread may run the steps while exit steps run.
-struct FatalSteps {
-  std::mutex mutex;
-  std::vector<void (*)()> steps;
-};
-FatalSteps& fatal_steps() {
-  static FatalSteps& steps = *new FatalSteps;
-  return steps;
+// The default action stops the whole process; the kernel skips it in a process
+// group without a job-control parent, which would never send SIGCONT, so then
+// the terminal is taken again at once.
+void stop() {
+  give_back_terminal();
+  deliver_blocked(SIGTSTP);
+  sigset_t pending;
+  sigpending(&pending);
+  if (!sigismember(&pending, SIGCONT) && !program_ending()) enter_key_mode();
 }
 
-void run_fatal_steps() {
-  std::vector<void (*)()> steps;
-  {
-    std::lock_guard lock(fatal_steps().mutex);
-    steps = fatal_steps().steps;
-  }
-  for (auto step = steps.rbegin(); step != steps.rend(); ++step) (*step)();
+// Key mode and the redraw wait while another group owns the terminal: a job
+// started with & or continued by bg is brought to the front by fg without a
+// SIGCONT, so the terminal is asked again every 100 ms until it is ours.
+void take_terminal_when_owned(bool& waiting, void (*redraw)()) {
+  waiting = !terminal_owned();
+  if (waiting || program_ending()) return;
+  enter_key_mode();
+  redraw();
 }
 
-// The signal is blocked in this thread: raise leaves it pending, unblocking delivers it.
-void die_by(int signal) {
-  std::signal(signal, SIG_DFL);
-  raise(signal);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-}
-
-void watch(sigset_t signals, void (*end_requested)()) {
+void watch(sigset_t signals, void (*redraw)()) {
+  bool waiting = !terminal_owned();
   for (;;) {
-    int signal = 0;
-    if (sigwait(&signals, &signal) != 0 || stopped) continue;
-    restore_terminal();
-    if (signal == SIGTERM || signal == SIGHUP) {
-      end_requested();
-      std::exit(128 + signal);
+    constexpr timespec look{0, 100'000'000};
+    const int signal = waiting ? sigtimedwait(&signals, nullptr, &look) : sigwaitinfo(&signals, nullptr);
+    if (signal < 0) {
+      if (waiting && errno == EAGAIN) take_terminal_when_owned(waiting, redraw);
+      continue;
     }
-    run_fatal_steps();
-    die_by(signal);
+    switch (signal) {
+      case SIGTSTP:
+        stop();
+        break;
+      case SIGCONT:
+        take_terminal_when_owned(waiting, redraw);
+        break;
+      default:
+        if (end_program()) die_by(signal);
+    }
   }
 }
 
 // Runs in the crashing thread; SA_RESETHAND has already put back the default action.
 void on_crash(int signal) {
-  restore_terminal();
+  give_back_terminal();
   raise(signal);
 }
 
 }  // namespace
 
-void add_fatal_signal_step(void (*step)()) {
-  std::lock_guard lock(fatal_steps().mutex);
-  fatal_steps().steps.push_back(step);
-}
-
-void start_signal_watch(void (*end_requested)()) {
+void start_signal_watch(void (*redraw)()) {
   sigset_t signals;
   sigemptyset(&signals);
-  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) sigaddset(&signals, signal);
+  for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT}) sigaddset(&signals, signal);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::thread(watch, signals, end_requested).detach();
+  std::thread(watch, signals, redraw).detach();
 
   struct sigaction crash {};
   crash.sa_handler = on_crash;
   crash.sa_flags = SA_RESETHAND | SA_NODEFER;
   sigemptyset(&crash.sa_mask);
-  for (std::size_t i = 0; i < std::size(crash_signals); ++i)
-    sigaction(crash_signals[i], &crash, &previous_crash_handling[i]);
-}
-
-void stop_signal_watch() {
-  stopped = true;
-  for (std::size_t i = 0; i < std::size(crash_signals); ++i)
-    sigaction(crash_signals[i], &previous_crash_handling[i], nullptr);
+  for (int signal : crash_signals) sigaction(signal, &crash, nullptr);
 }
 
 }  // namespace kv

@@ -2,16 +2,17 @@
 
 namespace kv {
 
-// Blocks SIGINT, SIGQUIT, SIGTERM and SIGHUP in the calling thread, which must
-// be the only one yet so that every later thread inherits the mask, and starts
-// the thread that waits for them. SIGINT and SIGQUIT restore the terminal, run
-// the fatal-signal steps and kill the process by the same signal. SIGTERM and
-// SIGHUP restore the terminal, call `end_requested` and exit with status
-// 128 + the signal, running the exit steps. Crash signals restore the terminal
-// and then take their default action.
-void start_signal_watch(void (*end_requested)());
-
-// From here on signals are left alone; crash signals get back their old handling.
-void stop_signal_watch();
+// Blocks SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP and SIGCONT in the calling
+// thread, which must be the only one yet so that every later thread inherits
+// the mask, and starts the thread that waits for them:
+// - SIGINT, SIGQUIT, SIGTERM and SIGHUP end the program (see program_end.h)
+//   and kill it by the same signal; once an end is under way they are ignored.
+// - SIGTSTP gives the terminal back and stops the process.
+// - SIGCONT takes the terminal again in key mode and calls `redraw`, unless
+//   the program is ending; while another group owns the terminal (the job
+//   runs in the background) that waits until the terminal is this group's.
+// Crash signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) give the terminal
+// back in the crashing thread and then take their default action.
+void start_signal_watch(void (*redraw)());
 
 }  // namespace kv

@@ -22,14 +22,11 @@ std::string executable_name() {
   return error ? std::string() : path.stem().string();
 }
 
-// An X server keeps a changed mode after its client dies, so Ctrl+C and
-// Ctrl+\ in full screen must give the desktop its mode back too.
+// An X server keeps a changed mode after its client dies, so every end of
+// the program, signals included, must give the desktop its mode back too.
 void install_exit_step() {
   static std::once_flag installed;
-  std::call_once(installed, [] {
-    std::atexit(close_display);
-    add_fatal_signal_step(close_display);
-  });
+  std::call_once(installed, [] { add_exit_step(close_display); });
 }
 
 }  // namespace
@@ -80,6 +77,7 @@ int open_display_with(std::unique_ptr<Backend> backend, int depth, bool full_scr
 }
 
 int open_display(int width, int height, int depth, int pages, int full_screen, int) {
+  begin_graphics_phase();
   if (width != page_width || height != page_height || pages != 2 || (depth != 16 && depth != 32)) {
     set_error(EINVAL);
     return 1;

@@ -220,13 +220,8 @@ TEST_P(FullScreen, AToggledFormIsANewOneInEveryRule) {
 TEST_P(FullScreen, EndingBySignalRestoresTheDesktopMode) {
   open_on("KV_FULLSCREEN_DISPLAY");
   if (HasFatalFailure()) return;
-  struct Case {
-    int signal;
-    bool dies_by_it;  // else it exits with 128 + signal
-  };
-  for (const Case c : {Case{SIGINT, true}, Case{SIGQUIT, true}, Case{SIGTERM, false},
-                       Case{SIGHUP, false}}) {
-    SCOPED_TRACE(c.signal);
+  for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
@@ -243,14 +238,10 @@ TEST_P(FullScreen, EndingBySignalRestoresTheDesktopMode) {
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
     EXPECT_EQ(desktop().width, 800);
-    kill(child, c.signal);
+    kill(child, signal);
     int status = 0;
     waitpid(child, &status, 0);
-    if (c.dies_by_it) {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
-    } else {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal) << status;
-    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     EXPECT_EQ(desktop().width, desktop_.width);
     EXPECT_EQ(desktop().height, desktop_.height);
   }

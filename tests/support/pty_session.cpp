@@ -10,6 +10,9 @@
 #include <utmp.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -51,6 +54,22 @@ PtySession::~PtySession() {
   if (master_ >= 0) close(master_);
 }
 
+pid_t PtySession::process_named(std::string_view name, std::chrono::milliseconds timeout) const {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      const std::string file = entry.path().filename();
+      if (file.find_first_not_of("0123456789") != std::string::npos) continue;
+      const pid_t pid = std::stoi(file);
+      const ProcessStat stat = process_stat(pid);
+      // state ppid pgrp session ...
+      if (stat.name == name && stat.fields.size() > 3 && stat.fields[3] == std::to_string(pid_)) return pid;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 void PtySession::send(std::string_view keys) {
   if (write(master_, keys.data(), keys.size()) != ssize_t(keys.size())) throw std::runtime_error("keys not sent");
 }
@@ -69,12 +88,19 @@ void PtySession::read_output(int timeout_ms) {
 }
 
 bool PtySession::wait_for(std::string_view text, std::chrono::milliseconds timeout) {
+  return wait_for_count(text, 1, timeout);
+}
+
+bool PtySession::wait_for_count(std::string_view text, std::size_t times, std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (output_.find(text) == std::string::npos) {
+  for (;;) {
+    std::size_t found = 0;
+    for (auto at = output_.find(text); at != std::string::npos && found < times; at = output_.find(text, at + 1))
+      ++found;
+    if (found >= times) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
     read_output(10);
   }
-  return true;
 }
 
 termios PtySession::settings() const {
@@ -114,6 +140,18 @@ std::string settings_text(const termios& settings) {
   }
   std::snprintf(field, sizeof field, " speed %u/%u", cfgetispeed(&settings), cfgetospeed(&settings));
   return text + field;
+}
+
+ProcessStat process_stat(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto open = line.find('('), close = line.rfind(')');
+  if (open == std::string::npos || close == std::string::npos) return {};
+  ProcessStat result{line.substr(open + 1, close - open - 1), {}};
+  std::istringstream fields(line.substr(close + 2));
+  for (std::string field; fields >> field;) result.fields.push_back(field);
+  return result;
 }
 
 }  // namespace kv

@@ -24,10 +24,18 @@ class PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
+  // The process started, which leads the terminal's session.
   pid_t pid() const { return pid_; }
+  // A process of the session whose name (as pgrep -x matches it) is `name`,
+  // waited for until the timeout; -1 if none comes.
+  pid_t process_named(std::string_view name, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
   void send(std::string_view keys);
+
   // Reads the program's output until `text` is in it; false at the timeout.
   bool wait_for(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // The same until `text` has come `times` times.
+  bool wait_for_count(std::string_view text, std::size_t times,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Every byte the program has written to the terminal so far, as read.
   const std::string& output() const { return output_; }
 
@@ -53,5 +61,13 @@ class PtySession {
 
 // Every field of terminal settings as text, for comparing and showing them.
 std::string settings_text(const termios& settings);
+
+// A process's name and the fields of /proc/PID/stat after it, from its state
+// (fields[0]) on; an empty name when the process is gone.
+struct ProcessStat {
+  std::string name;
+  std::vector<std::string> fields;
+};
+ProcessStat process_stat(pid_t pid);
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 
 #include "platform/display/page_set.h"
 #include "platform/display/screen_layout.h"
+#include "platform/guardian/guardian.h"
 
 namespace kv {
 namespace {
@@ -106,6 +107,7 @@ SDL_Window* switch_to(const std::string& caption, int display, const SDL_Display
   SDL_Window* window = SDL_CreateWindow(caption.c_str(), bounds.x, bounds.y, mode.w, mode.h,
                                         SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
   if (!window) return nullptr;
+  keep_desktop_mode();
   // A hidden window only records the mode; showing it switches the monitor.
   bool switched = SDL_SetWindowDisplayMode(window, &mode) == 0 &&
                   SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
