@@ -54,8 +54,9 @@ start_weston() {
     >/dev/null 2>&1 &
   x_pids+=($!)
   local display=""
+  # The log appears a moment after weston starts: the first look may find none.
   for _ in $(seq 200); do
-    display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/log" 2>/dev/null)
+    display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$runtime/log" 2>/dev/null || true)
     [[ -n "$display" && -S "$runtime/kv" ]] && break
     sleep 0.05
   done
