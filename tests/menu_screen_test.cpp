@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/pixels/font.h"
 #include "platform/picture/image.h"
 #include "platform/picture/picture_file.h"
+#include "tests/support/menu_pixels.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/x_client.h"
 
@@ -36,44 +36,16 @@ struct Rgb {
 };
 Rgb rgb(std::uint32_t pixel) { return {int(pixel >> 16 & 0xFF), int(pixel >> 8 & 0xFF), int(pixel & 0xFF)}; }
 
-// What a picture pixel looks like on screen once the fade-in has settled: each
-// channel one below the picture's (never below 0), and at 16 bits that in
-// 5-6-5 fields, widened for the 24-bit screen by shifting.
-std::uint32_t settled(const Image& picture, int x, int y) {
-  const auto below = [](int field) { return field > 0 ? field - 1 : 0; };
-  if (picture.bytes_per_pixel() == 2) {
-    const std::uint16_t p = reinterpret_cast<const std::uint16_t*>(picture.row(y))[x];
-    return std::uint32_t(below(p >> 11) * 8) << 16 | std::uint32_t(below(p >> 5 & 63) * 4) << 8 |
-           std::uint32_t(below(p & 31) * 8);
-  }
-  const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(picture.row(y))[x];
-  return std::uint32_t(below(p >> 16 & 0xFF)) << 16 | std::uint32_t(below(p >> 8 & 0xFF)) << 8 |
-         std::uint32_t(below(p & 0xFF));
-}
-
-// An image pixel as the screen shows it at full strength, or nothing for the mask colour.
-std::optional<std::uint32_t> shown(const Image& image, int x, int y) {
-  if (image.bytes_per_pixel() == 2) {
-    const std::uint16_t p = reinterpret_cast<const std::uint16_t*>(image.row(y))[x];
-    if (p == mask_colour_16) return std::nullopt;
-    return std::uint32_t((p >> 11) * 8) << 16 | std::uint32_t((p >> 5 & 63) * 4) << 8 |
-           std::uint32_t((p & 31) * 8);
-  }
-  const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(image.row(y))[x];
-  if (is_mask_32(p)) return std::nullopt;
-  return p & 0xFFFFFF;
-}
-
-bool glyph_set(std::string_view text, int x, int y) {
-  if (x < 0 || y < 0 || y >= 8 || x >= int(text.size()) * 8) return false;
-  return pixels::font_8x8[static_cast<unsigned char>(text[x / 8])][y] & (0x80 >> (x % 8));
-}
-// The title's colour at a page pixel as the screen shows it: green (at 16 bits
-// 0x07E0 widened), its black edge, or nothing.
-std::optional<std::uint32_t> title_pixel(int x, int y, int depth) {
-  if (glyph_set(title, x - 11, y - 11)) return depth == 16 ? 0x00FC00 : 0x00FF00;
-  if (glyph_set(title, x - 10, y - 10)) return 0x000000;
-  return std::nullopt;
+// The largest difference of any channel between the screen and the settled
+// picture over the 48 × 48 square at (left, top).
+int distance_from_picture(const std::vector<std::uint32_t>& pixels, const Image& menu, int left, int top) {
+  int distance = 0;
+  for (int y = top; y < top + 48; ++y)
+    for (int x = left; x < left + 48; ++x) {
+      const Rgb a = rgb(pixels[y * width + x]), b = rgb(expected::settled(menu, x, y));
+      distance = std::max({distance, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    }
+  return distance;
 }
 
 // The program started on a terminal, its choice made, and its window found.
@@ -116,6 +88,12 @@ class MenuScreen : public ::testing::TestWithParam<int> {
 
   bool running() { return !session->wait_exit(0ms).has_value(); }
 
+  // The cursor drawn under the pointer moved to (x, y) of the client area.
+  bool cursor_follows(int pointer_x, int pointer_y) {
+    x.move_pointer(client.x + pointer_x, client.y + pointer_y);
+    return xtest::wait_until([&] { return cursor_mismatches(screen(), pointer_x - 24, pointer_y - 24) == 0; });
+  }
+
   std::vector<std::uint32_t> screen() { return x.read_pixels(window, {0, 0, width, height}); }
 
   void hold_escape() {
@@ -131,9 +109,9 @@ class MenuScreen : public ::testing::TestWithParam<int> {
     for (int y = 0; y < 48; ++y) {
       for (int x = 0; x < 48; ++x) {
         const int px = left + x, py = top + y;
-        if (px < 0 || py < 0 || px >= width || py >= height || title_pixel(px, py, GetParam())) continue;
-        const auto expected = shown(*cursor, x, y);
-        if (expected && pixels[py * width + px] != *expected) ++mismatches;
+        if (px < 0 || py < 0 || px >= width || py >= height || expected::title_pixel(px, py, GetParam())) continue;
+        const auto shown = expected::shown(*cursor, x, y);
+        if (shown && pixels[py * width + px] != *shown) ++mismatches;
       }
     }
     return mismatches;
@@ -147,24 +125,10 @@ class MenuScreen : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(MenuScreen, FadesInTheSolidShadowedTitleAndEndsOnEscape) {
-  std::this_thread::sleep_for(1500ms);  // some fifty frames: every channel has settled
-  const auto pixels = screen();
-
-  int wrong_picture = 0, wrong_title = 0;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t on_screen = pixels[y * width + x];
-      if (const auto in_title = title_pixel(x, y, GetParam())) {
-        wrong_title += on_screen != *in_title;
-      } else if (x >= 23 || y >= 23) {  // the corner holds the cursor of a pointer outside
-        wrong_picture += on_screen != settled(*menu, x, y);
-      }
-    }
-  }
-  EXPECT_EQ(wrong_title, 0);
-  EXPECT_EQ(wrong_picture, 0);
-  // Pointer outside the window: only the cursor's bottom-right 23 × 23 pixels, in the corner.
-  EXPECT_EQ(cursor_mismatches(pixels, -25, -25), 0);
+  // The picture settled, the title solid, and with the pointer outside the
+  // window only the cursor's bottom-right 23 × 23 pixels, in the corner.
+  const auto settled = expected::settled_screen(*menu, *cursor, -25, -25);
+  EXPECT_TRUE(xtest::wait_until([&] { return screen() == settled; }));
 
   const termios before = session->settings_before();
   hold_escape();
@@ -176,46 +140,26 @@ TEST_P(MenuScreen, FadesInTheSolidShadowedTitleAndEndsOnEscape) {
 }
 
 TEST_P(MenuScreen, TheCursorFollowsThePointerAndLeavesAFadingTrail) {
-  x.move_pointer(client.x + 400, client.y + 300);
-  std::this_thread::sleep_for(300ms);
-  auto pixels = screen();
-  EXPECT_EQ(cursor_mismatches(pixels, 376, 276), 0);
+  EXPECT_TRUE(cursor_follows(400, 300));
+  EXPECT_TRUE(cursor_follows(600, 300));
+  // Just after, the old cursor still shows as a fading copy over the picture.
+  EXPECT_GT(distance_from_picture(screen(), *menu, 376, 276), 8);
 
-  x.move_pointer(client.x + 600, client.y + 300);
-  std::this_thread::sleep_for(100ms);
-  // Shortly after, the old cursor still shows as a fading copy over the picture.
-  pixels = screen();
-  int distance = 0;
-  for (int y = 276; y < 324; ++y)
-    for (int x = 376; x < 424; ++x) {
-      const Rgb a = rgb(pixels[y * width + x]), b = rgb(settled(*menu, x, y));
-      distance = std::max({distance, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-    }
-  EXPECT_GT(distance, 8);
-
-  std::this_thread::sleep_for(1500ms);
-  pixels = screen();
-  EXPECT_EQ(cursor_mismatches(pixels, 576, 276), 0);
-  // The trail has faded to the picture: a channel that was above it falls to it,
+  // The trail fades to the picture: a channel that was above it falls to it,
   // one below rises to one under it.
   const int step = GetParam() == 16 ? 8 : 1;
-  int left_over = 0;
-  for (int y = 276; y < 324; ++y)
-    for (int x = 376; x < 424; ++x) {
-      const Rgb a = rgb(pixels[y * width + x]), b = rgb(settled(*menu, x, y));
-      left_over += std::abs(a.r - b.r) > step || std::abs(a.g - b.g) > step || std::abs(a.b - b.b) > step;
-    }
-  EXPECT_EQ(left_over, 0);
+  EXPECT_TRUE(xtest::wait_until([&] { return distance_from_picture(screen(), *menu, 376, 276) <= step; }));
+  EXPECT_EQ(cursor_mismatches(screen(), 576, 276), 0);
 
   // Leaving the window puts the cursor in the top-left corner.
   x.move_pointer(client.x + 400, client.y - 10);  // over the title bar
-  std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(cursor_mismatches(screen(), -25, -25), 0);
+  EXPECT_TRUE(xtest::wait_until([&] { return cursor_mismatches(screen(), -25, -25) == 0; }));
 }
 
 TEST_P(MenuScreen, CloseRequestsAndEscapeElsewhereLeaveItRunning) {
   x.request_close(window);
-  std::this_thread::sleep_for(500ms);
+  // Still drawing frames after the request, with its window.
+  EXPECT_TRUE(cursor_follows(300, 200));
   EXPECT_TRUE(running());
   EXPECT_EQ(x.windows_named(title).size(), 1u);
 
@@ -228,15 +172,15 @@ TEST_P(MenuScreen, CloseRequestsAndEscapeElsewhereLeaveItRunning) {
   x.sync();
   ASSERT_TRUE(x.find_window("another window"));
   x.focus(other);
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(xtest::wait_until([&] { return x.focused() == other; }));
   hold_escape();
-  std::this_thread::sleep_for(300ms);
-  EXPECT_TRUE(running());
   XDestroyWindow(display, other);
   x.sync();
 
   x.focus(window);
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(xtest::wait_until([&] { return x.focused() == window; }));
+  EXPECT_TRUE(cursor_follows(500, 400));
+  EXPECT_TRUE(running());
   hold_escape();
   const auto status = session->wait_exit(3s);
   ASSERT_TRUE(status);
@@ -278,8 +222,7 @@ TEST_P(MenuScreen, StoppedFromOutsideItGivesTheTerminalBackUntilContinued) {
   kill(-session->pid(), SIGCONT);
   EXPECT_TRUE(xtest::wait_until([&] { return (session->settings().c_lflag & (ICANON | ECHO)) == 0; }, 2.0));
 
-  x.move_pointer(client.x + 400, client.y + 300);
-  EXPECT_TRUE(xtest::wait_until([&] { return cursor_mismatches(screen(), 376, 276) == 0; }, 2.0));
+  EXPECT_TRUE(cursor_follows(400, 300));
   hold_escape();
   const auto status = session->wait_exit(3s);
   ASSERT_TRUE(status);

@@ -150,7 +150,9 @@ std::vector<std::uint32_t> XClient::read_pixels(Window window, const Rect& area)
   const Window source = window == None ? DefaultRootWindow(display_) : window;
   XImage* image = XGetImage(display_, source, area.x, area.y, area.width, area.height, AllPlanes,
                             ZPixmap);
-  if (!image) return {};
+  // An area that cannot be read (a window gone or partly off screen) comes
+  // back as pixels no screen shows, so that no comparison can pass on it.
+  if (!image) return std::vector<std::uint32_t>(static_cast<std::size_t>(area.width) * area.height, unreadable_pixel);
   std::vector<std::uint32_t> pixels;
   pixels.reserve(static_cast<std::size_t>(area.width) * area.height);
   for (int y = 0; y < area.height; ++y)
@@ -186,6 +188,13 @@ void XClient::focus(Window window) {
   XRaiseWindow(display_, window);
   XSetInputFocus(display_, window, RevertToParent, CurrentTime);
   sync();
+}
+
+Window XClient::focused() {
+  Window window = None;
+  int revert = 0;
+  XGetInputFocus(display_, &window, &revert);
+  return window;
 }
 
 void XClient::move_pointer(int root_x, int root_y) {

@@ -16,6 +16,8 @@
 // lock inside Xlib that SDL also needs while it holds the server grabbed.
 namespace kv::xtest {
 
+inline constexpr std::uint32_t unreadable_pixel = 0xFF000000;
+
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
 };
@@ -47,7 +49,8 @@ class XClient {
   // (the client area again when there is no frame).
   Rect client_geometry(Window window);
   Rect frame_geometry(Window window);
-  // Pixels of a window, or of the root when window is None, as 0xRRGGBB.
+  // Pixels of a window, or of the root when window is None, as 0xRRGGBB;
+  // unreadable_pixel throughout when they cannot be read.
   std::vector<std::uint32_t> read_pixels(Window window, const Rect& area);
 
   // Whether the pointer's current shape has any pixel that is not transparent.
@@ -55,6 +58,8 @@ class XClient {
   void minimise(Window window);
 
   void focus(Window window);
+  // The window that has the keyboard focus now.
+  Window focused();
   void move_pointer(int root_x, int root_y);
   // Where the pointer is, in root coordinates.
   std::array<int, 2> pointer_position();
