@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixels/blit.h"
+#include "platform/pixel_view.h"
 #include "platform/pixels/kernels.h"
 
 namespace kv::pixels {
