@@ -89,13 +89,15 @@ Vec mix_bytes(Vec p, Vec i, Vec a) {
 }
 
 // The page's weight in the low byte, the image's in the high byte, as mix_565 pairs them.
-Vec weights_565(int a) { return _mm256_set1_epi16(static_cast<short>(a << 8 | (32 - a))); }
-Vec weights_bytes(int weight) { return _mm256_set1_epi16(static_cast<short>(weight + 1)); }
+Vec weights_565(int share) {
+  return _mm256_set1_epi16(static_cast<short>(share << 8 | (32 - share)));
+}
+Vec weights_bytes(int share) { return _mm256_set1_epi16(static_cast<short>(share)); }
 
 #include "platform/pixels/vector_rows.inc"
 
 }  // namespace
 
-const Kernels avx2_kernels = {blend_16, blend_32, keyed_16, keyed_32};
+const Kernels avx2_kernels = {keyed_16, keyed_32, average_16, average_32, mix_16, mix_32};
 
 }  // namespace kv::pixels

@@ -1,6 +1,11 @@
 // Built with -mavx512bw. Only intrinsics and this file's own code may be used
 // here: an inline function from a shared header, compiled with these flags,
 // could be the copy the linker keeps for the whole program.
+//
+// Its kernels resemble avx2_kernels.cpp's on purpose: the same rules with the
+// same kinds of instruction at twice the width. It keeps its own row loops
+// because lane masks let it finish rows and skip mask pixels without the
+// scalar row ends and selects the other files share.
 #include <immintrin.h>
 
 #include "platform/pixels/kernels.h"
@@ -120,26 +125,21 @@ const auto copy = [](Vec, Vec i) { return i; };
 
 void keyed_16(const Blit& rows) { for_rows<Pixels16>(rows, copy); }
 void keyed_32(const Blit& rows) { for_rows<Pixels32>(rows, copy); }
+void average_16(const Blit& rows) { for_rows<Pixels16>(rows, average_565); }
+void average_32(const Blit& rows) { for_rows<Pixels32>(rows, average_bytes); }
 
-void blend_16(const Blit& rows, int weight) {
-  const int a = (weight + 7) >> 3;
-  if (a == 0) return;
-  if (a == 32) return keyed_16(rows);
-  if (a == 16) return for_rows<Pixels16>(rows, average_565);
-  const Vec av = _mm512_set1_epi16(static_cast<short>(a << 8 | (32 - a)));
-  for_rows<Pixels16>(rows, [av](Vec p, Vec i) { return mix_565(p, i, av); });
+void mix_16(const Blit& rows, int share) {
+  const Vec weights = _mm512_set1_epi16(static_cast<short>(share << 8 | (32 - share)));
+  for_rows<Pixels16>(rows, [weights](Vec p, Vec i) { return mix_565(p, i, weights); });
 }
 
-void blend_32(const Blit& rows, int weight) {
-  if (weight == 0) return;
-  if (weight == 255) return keyed_32(rows);
-  if (weight == 127) return for_rows<Pixels32>(rows, average_bytes);
-  const Vec av = _mm512_set1_epi16(static_cast<short>(weight + 1));
-  for_rows<Pixels32>(rows, [av](Vec p, Vec i) { return mix_bytes(p, i, av); });
+void mix_32(const Blit& rows, int share) {
+  const Vec weights = _mm512_set1_epi16(static_cast<short>(share));
+  for_rows<Pixels32>(rows, [weights](Vec p, Vec i) { return mix_bytes(p, i, weights); });
 }
 
 }  // namespace
 
-const Kernels avx512bw_kernels = {blend_16, blend_32, keyed_16, keyed_32};
+const Kernels avx512bw_kernels = {keyed_16, keyed_32, average_16, average_32, mix_16, mix_32};
 
 }  // namespace kv::pixels

@@ -72,7 +72,7 @@ TEST_P(KernelsTest, BlendAt32BitsMatchesReferenceForEveryBytePair) {
   for (int weight = 0; weight < 256; ++weight) {
     SCOPED_TRACE(weight);
     expect_same(
-        page, [&](const Kernels& k, auto& to) { k.blend_32(whole(to, image), weight); }, "blend");
+        page, [&](const Kernels& k, auto& to) { blend_32(k, whole(to, image), weight); }, "blend");
   }
 }
 
@@ -88,7 +88,7 @@ TEST_P(KernelsTest, BlendAt16BitsMatchesReferenceForEveryFieldPair) {
   for (int weight = 0; weight < 256; ++weight) {
     SCOPED_TRACE(weight);
     expect_same(
-        page, [&](const Kernels& k, auto& to) { k.blend_16(whole(to, image), weight); }, "blend");
+        page, [&](const Kernels& k, auto& to) { blend_16(k, whole(to, image), weight); }, "blend");
   }
 }
 
@@ -117,10 +117,10 @@ TEST_P(KernelsTest, RandomPagesWithMaskPixelsMatchReference) {
   for (int weight : weights) {
     SCOPED_TRACE(weight);
     expect_same(
-        page16, [&](const Kernels& k, auto& to) { k.blend_16(whole(to, image16), weight); },
+        page16, [&](const Kernels& k, auto& to) { blend_16(k, whole(to, image16), weight); },
         "blend 16");
     expect_same(
-        page32, [&](const Kernels& k, auto& to) { k.blend_32(whole(to, image32), weight); },
+        page32, [&](const Kernels& k, auto& to) { blend_32(k, whole(to, image32), weight); },
         "blend 32");
   }
   expect_same(
@@ -137,10 +137,10 @@ TEST_P(KernelsTest, RandomPagesWithMaskPixelsMatchReference) {
     const int weight = static_cast<int>(random() % 256);
     const auto at = [&](auto& to, auto& image) { return rect(to, x, y, image, 3, 1, width, 5); };
     expect_same(
-        page16, [&](const Kernels& k, auto& to) { k.blend_16(at(to, image16), weight); },
+        page16, [&](const Kernels& k, auto& to) { blend_16(k, at(to, image16), weight); },
         "clipped blend 16");
     expect_same(
-        page32, [&](const Kernels& k, auto& to) { k.blend_32(at(to, image32), weight); },
+        page32, [&](const Kernels& k, auto& to) { blend_32(k, at(to, image32), weight); },
         "clipped blend 32");
     expect_same(
         page16, [&](const Kernels& k, auto& to) { k.keyed_16(at(to, image16)); },

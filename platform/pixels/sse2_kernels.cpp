@@ -67,13 +67,13 @@ Vec mix_bytes(Vec p, Vec i, Vec a) {
   return _mm_or_si128(even, odd);
 }
 
-Vec weights_565(int a) { return _mm_set1_epi16(static_cast<short>(a)); }
-Vec weights_bytes(int weight) { return _mm_set1_epi16(static_cast<short>(weight + 1)); }
+Vec weights_565(int share) { return _mm_set1_epi16(static_cast<short>(share)); }
+Vec weights_bytes(int share) { return _mm_set1_epi16(static_cast<short>(share)); }
 
 #include "platform/pixels/vector_rows.inc"
 
 }  // namespace
 
-const Kernels sse2_kernels = {blend_16, blend_32, keyed_16, keyed_32};
+const Kernels sse2_kernels = {keyed_16, keyed_32, average_16, average_32, mix_16, mix_32};
 
 }  // namespace kv::pixels
