@@ -3,8 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The row operations behind blend_copy() and keyed_copy(), one table per
-// instruction set. Tests and benchmarks pick tables explicitly.
+// The row operations behind blend_copy(), keyed_copy() and the screen
+// conversion, one table per instruction set. Tests and benchmarks pick tables
+// explicitly.
 namespace kv::pixels {
 
 // Already placed and clipped rows: `width` pixels from each of `height` rows.
@@ -30,6 +31,8 @@ struct Kernels {
   void (*mix_16)(const Blit& rows, int share);
   // p + floor((i − p) · share / 256) per byte, share 2 to 255.
   void (*mix_32)(const Blit& rows, int share);
+  // widen_565_row() from row_conversion.h.
+  void (*widen_565)(const std::uint16_t* page, std::uint32_t* screen, int count);
 };
 
 // The blended copy at a weight of 0 to 255 with one table's row operations:

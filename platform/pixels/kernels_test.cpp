@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/pixels/row_conversion.h"
 
 namespace kv::pixels {
 namespace {
@@ -148,6 +153,39 @@ TEST_P(KernelsTest, RandomPagesWithMaskPixelsMatchReference) {
     expect_same(
         page32, [&](const Kernels& k, auto& to) { k.keyed_32(at(to, image32)); },
         "clipped keyed 32");
+  }
+}
+
+TEST_P(KernelsTest, WideningMatchesTheRowRuleForEverySixteenBitValue) {
+  std::vector<std::uint16_t> page(65536);
+  std::iota(page.begin(), page.end(), 0);
+  std::vector<std::uint32_t> expected(page.size()), actual(page.size());
+  widen_565_row(page.data(), expected.data(), static_cast<int>(page.size()));
+  fast->widen_565(page.data(), actual.data(), static_cast<int>(page.size()));
+  const auto [got, want] = std::mismatch(actual.begin(), actual.end(), expected.begin());
+  EXPECT_TRUE(got == actual.end()) << std::hex << page[got - actual.begin()] << " widens to "
+                                   << *got << ", the rule gives " << *want;
+}
+
+// Every width from 1 to 70 from starts off the vectors' alignment, so each
+// row end is covered; the screen words around the row must stay as they were.
+TEST_P(KernelsTest, WideningWritesEachWidthAndNothingAroundIt) {
+  std::mt19937 random(7);
+  alignas(64) std::uint16_t page[80];
+  for (auto& pixel : page) pixel = static_cast<std::uint16_t>(random());
+  for (int page_start : {0, 1, 3}) {
+    for (int screen_start : {0, 1, 3}) {
+      for (int width = 1; width <= 70; ++width) {
+        SCOPED_TRACE(testing::Message()
+                     << "from " << page_start << " to " << screen_start << ", width " << width);
+        alignas(64) std::array<std::uint32_t, 80> expected, actual;
+        expected.fill(0x5A5A5A5A);
+        actual.fill(0x5A5A5A5A);
+        widen_565_row(page + page_start, expected.data() + screen_start, width);
+        fast->widen_565(page + page_start, actual.data() + screen_start, width);
+        ASSERT_EQ(actual, expected);
+      }
+    }
   }
 }
 

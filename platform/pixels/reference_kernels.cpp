@@ -2,6 +2,7 @@
 
 #include "platform/pixel_view.h"
 #include "platform/pixels/kernels.h"
+#include "platform/pixels/row_conversion.h"
 
 namespace kv::pixels {
 namespace {
@@ -83,6 +84,7 @@ const Kernels reference_kernels = {
     [](const Blit& rows, int share) {
       for_rows<std::uint32_t>(rows, [&](auto* d, auto* s) { mix_row_32(d, s, rows.width, share); });
     },
+    widen_565_row,
 };
 
 }  // namespace kv::pixels
