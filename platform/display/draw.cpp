@@ -4,6 +4,8 @@
 #include "platform/display/display_core.h"
 #include "platform/error.h"
 #include "platform/pixels/blit.h"
+#include "platform/pixels/placement.h"
+#include "platform/pixels/text.h"
 
 namespace kv {
 namespace {

@@ -9,37 +9,40 @@
 #include "platform/display/display.h"
 #include "tests/support/display_testing.h"
 #include "platform/display/page_set.h"
+#include "platform/pixel_buffer.h"
 #include "platform/pixels/row_conversion.h"
 
 namespace kv {
 namespace {
 
-// One pass after a page switch: every row of the page converted for the screen.
+constexpr std::size_t presented_bytes = std::size_t{page_width} * page_height * 4;
+
+// One pass after a page switch: every row of the page converted for the
+// screen, here aligned as the window surface's shared memory is.
 void BM_PresentWholePage(benchmark::State& state) {
   const int depth = static_cast<int>(state.range(0));
   PageSet pages(depth);
-  std::vector<std::uint32_t> screen(std::size_t{page_width} * page_height);
+  const PixelBuffer screen = allocate_pixels(presented_bytes, 4, 0);
   const PixelView page = pages.visible_page();
-  auto* out = reinterpret_cast<std::uint8_t*>(screen.data());
   for (auto _ : state) {
-    convert_rows(page, 0, page_height, out, page_width * 4, 4);
-    benchmark::DoNotOptimize(screen.data());
+    convert_rows(page, 0, page_height, screen.get(), page_width * 4, 4);
+    benchmark::DoNotOptimize(screen.get());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * std::int64_t{page_width} * page_height * 4);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(presented_bytes));
 }
 BENCHMARK(BM_PresentWholePage)->Arg(16)->Arg(32);
 
 // The floor: copying the bytes one pass writes to the screen.
 void BM_MemcpyOfAPresentedPage(benchmark::State& state) {
-  std::vector<std::uint8_t> from(std::size_t{page_width} * page_height * 4, 1);
-  std::vector<std::uint8_t> to(from.size());
+  const PixelBuffer from = allocate_pixels(presented_bytes, 4, 1);
+  const PixelBuffer to = allocate_pixels(presented_bytes, 4, 0);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
+    std::memcpy(to.get(), from.get(), presented_bytes);
+    benchmark::DoNotOptimize(to.get());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(from.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(presented_bytes));
 }
 BENCHMARK(BM_MemcpyOfAPresentedPage);
 

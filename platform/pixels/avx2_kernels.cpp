@@ -6,6 +6,7 @@
 
 #include "platform/pixels/kernels.h"
 #include "platform/pixels/reference_kernels.h"
+#include "platform/pixels/row_conversion.h"
 
 namespace kv::pixels {
 namespace {
@@ -89,13 +90,31 @@ Vec mix_bytes(Vec p, Vec i, Vec a) {
 }
 
 // The page's weight in the low byte, the image's in the high byte, as mix_565 pairs them.
-Vec weights_565(int a) { return _mm256_set1_epi16(static_cast<short>(a << 8 | (32 - a))); }
-Vec weights_bytes(int weight) { return _mm256_set1_epi16(static_cast<short>(weight + 1)); }
+Vec weights_565(int share) {
+  return _mm256_set1_epi16(static_cast<short>(share << 8 | (32 - share)));
+}
+Vec weights_bytes(int share) { return _mm256_set1_epi16(static_cast<short>(share)); }
+
+// Worked in 16-bit lanes as in the SSE2 kernels. The interleaves work within
+// each 128-bit half, so the middle quarters are swapped first to leave pixels
+// 0 to 7 in the low halves' reach and 8 to 15 in the high halves'.
+void widen_565_vector(Vec p, std::uint32_t* screen) {
+  const Vec ordered = _mm256_permute4x64_epi64(p, 0xD8);
+  const Vec low =
+      _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(ordered, _mm256_set1_epi16(0x07E0)), 5),
+                      _mm256_slli_epi16(_mm256_and_si256(ordered, _mm256_set1_epi16(0x001F)), 3));
+  const Vec high =
+      _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi16(ordered, 8), _mm256_set1_epi16(0x00F8)),
+                      _mm256_set1_epi16(static_cast<short>(0xFF00)));
+  store(screen, _mm256_unpacklo_epi16(low, high));
+  store(screen + 8, _mm256_unpackhi_epi16(low, high));
+}
 
 #include "platform/pixels/vector_rows.inc"
 
 }  // namespace
 
-const Kernels avx2_kernels = {blend_16, blend_32, keyed_16, keyed_32};
+const Kernels avx2_kernels = {keyed_16, keyed_32, average_16, average_32,
+                              mix_16,   mix_32,   widen_565};
 
 }  // namespace kv::pixels

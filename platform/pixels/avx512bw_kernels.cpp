@@ -1,6 +1,11 @@
 // Built with -mavx512bw. Only intrinsics and this file's own code may be used
 // here: an inline function from a shared header, compiled with these flags,
 // could be the copy the linker keeps for the whole program.
+//
+// Its kernels resemble avx2_kernels.cpp's on purpose: the same rules with the
+// same kinds of instruction at twice the width. It keeps its own row loops
+// because lane masks let it finish rows and skip mask pixels without the
+// scalar row ends and selects the other files share.
 #include <immintrin.h>
 
 #include "platform/pixels/kernels.h"
@@ -120,26 +125,53 @@ const auto copy = [](Vec, Vec i) { return i; };
 
 void keyed_16(const Blit& rows) { for_rows<Pixels16>(rows, copy); }
 void keyed_32(const Blit& rows) { for_rows<Pixels32>(rows, copy); }
+void average_16(const Blit& rows) { for_rows<Pixels16>(rows, average_565); }
+void average_32(const Blit& rows) { for_rows<Pixels32>(rows, average_bytes); }
 
-void blend_16(const Blit& rows, int weight) {
-  const int a = (weight + 7) >> 3;
-  if (a == 0) return;
-  if (a == 32) return keyed_16(rows);
-  if (a == 16) return for_rows<Pixels16>(rows, average_565);
-  const Vec av = _mm512_set1_epi16(static_cast<short>(a << 8 | (32 - a)));
-  for_rows<Pixels16>(rows, [av](Vec p, Vec i) { return mix_565(p, i, av); });
+void mix_16(const Blit& rows, int share) {
+  const Vec weights = _mm512_set1_epi16(static_cast<short>(share << 8 | (32 - share)));
+  for_rows<Pixels16>(rows, [weights](Vec p, Vec i) { return mix_565(p, i, weights); });
 }
 
-void blend_32(const Blit& rows, int weight) {
-  if (weight == 0) return;
-  if (weight == 255) return keyed_32(rows);
-  if (weight == 127) return for_rows<Pixels32>(rows, average_bytes);
-  const Vec av = _mm512_set1_epi16(static_cast<short>(weight + 1));
-  for_rows<Pixels32>(rows, [av](Vec p, Vec i) { return mix_bytes(p, i, av); });
+void mix_32(const Blit& rows, int share) {
+  const Vec weights = _mm512_set1_epi16(static_cast<short>(share));
+  for_rows<Pixels32>(rows, [weights](Vec p, Vec i) { return mix_bytes(p, i, weights); });
+}
+
+// The pixels `lanes` picks, widened in 16-bit lanes as in the SSE2 kernels. The
+// interleaves work within each 128-bit quarter, so the 64-bit parts are first
+// put where they leave pixels 0 to 15 in the low halves' reach and 16 to 31 in
+// the high halves'. (The zero-masking form of the move keeps every part: g++
+// 12 warns about the undefined filler of the plain one.)
+void widen_565_vector(const std::uint16_t* page, std::uint32_t* screen, __mmask32 lanes) {
+  const auto mask = [](int bits) { return _mm512_set1_epi16(static_cast<short>(bits)); };
+  const Vec p = _mm512_maskz_permutexvar_epi64(static_cast<__mmask8>(0xFF),
+                                               _mm512_set_epi64(7, 3, 6, 2, 5, 1, 4, 0),
+                                               _mm512_maskz_loadu_epi16(lanes, page));
+  const Vec low = _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(p, mask(0x07E0)), 5),
+                                  _mm512_slli_epi16(_mm512_and_si512(p, mask(0x001F)), 3));
+  const Vec high =
+      _mm512_or_si512(_mm512_and_si512(_mm512_srli_epi16(p, 8), mask(0x00F8)), mask(0xFF00));
+  const unsigned bits = _cvtmask32_u32(lanes);
+  _mm512_mask_storeu_epi32(screen, _cvtu32_mask16(bits & 0xFFFF), _mm512_unpacklo_epi16(low, high));
+  _mm512_mask_storeu_epi32(screen + 16, _cvtu32_mask16(bits >> 16),
+                           _mm512_unpackhi_epi16(low, high));
+}
+
+// Stores that straddle cache lines cost about a fifth more here (a window
+// surface in private memory or a texture may be only 16-byte aligned), so a
+// first, shorter step brings the screen to a 64-byte boundary.
+void widen_565(const std::uint16_t* page, std::uint32_t* screen, int count) {
+  const int to_boundary = static_cast<int>((0 - reinterpret_cast<std::uintptr_t>(screen)) % 64 / 4);
+  int x = to_boundary < count ? to_boundary : count;
+  if (x > 0) widen_565_vector(page, screen, Pixels16::first(x));
+  for (; x + 32 <= count; x += 32) widen_565_vector(page + x, screen + x, _cvtu32_mask32(~0u));
+  if (x < count) widen_565_vector(page + x, screen + x, Pixels16::first(count - x));
 }
 
 }  // namespace
 
-const Kernels avx512bw_kernels = {blend_16, blend_32, keyed_16, keyed_32};
+const Kernels avx512bw_kernels = {keyed_16, keyed_32, average_16, average_32,
+                                  mix_16,   mix_32,   widen_565};
 
 }  // namespace kv::pixels

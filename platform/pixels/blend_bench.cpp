@@ -93,9 +93,9 @@ void ReadTwoWriteOne(benchmark::State& state, int depth) {
 
 void Blend(benchmark::State& state, int depth, const Kernels* kernels, int weight) {
   Buffers& b = buffers(depth);
-  const auto blend = depth == 16 ? kernels->blend_16 : kernels->blend_32;
+  const auto blend = depth == 16 ? blend_16 : blend_32;
   for (auto _ : state) {
-    blend(whole(b), weight);
+    blend(*kernels, whole(b), weight);
     benchmark::ClobberMemory();
   }
 }

@@ -21,9 +21,8 @@ Blit rows_of(const PixelView& page, const PixelView& image, const Placement& whe
 
 void blend_copy(const PixelView& page, const PixelView& image, const Placement& where, int weight) {
   if (where.empty()) return;
-  const int w = std::clamp(weight, 0, 255);
-  const Kernels& k = active_kernels();
-  (page.bytes_per_pixel == 2 ? k.blend_16 : k.blend_32)(rows_of(page, image, where), w);
+  const auto blend = page.bytes_per_pixel == 2 ? blend_16 : blend_32;
+  blend(active_kernels(), rows_of(page, image, where), std::clamp(weight, 0, 255));
 }
 
 void keyed_copy(const PixelView& page, const PixelView& image, const Placement& where) {

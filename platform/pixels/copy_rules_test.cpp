@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixels/blit.h"
+#include "platform/pixel_view.h"
 #include "platform/pixels/kernels.h"
 
 namespace kv::pixels {
@@ -40,13 +40,13 @@ std::vector<Pixel> repeated(Pixel value) {
 TEST_P(CopyRulesTest, WhiteOverBlackHalvesThenSettlesOneBelow) {
   auto page16 = repeated<std::uint16_t>(0x0000), white16 = repeated<std::uint16_t>(0xFFFF);
   auto page32 = repeated<std::uint32_t>(0xFF000000), white32 = repeated<std::uint32_t>(0xFFFFFFFF);
-  kernels->blend_16(row(page16, white16), 127);
-  kernels->blend_32(row(page32, white32), 127);
+  blend_16(*kernels, row(page16, white16), 127);
+  blend_32(*kernels, row(page32, white32), 127);
   EXPECT_EQ(page16[0], (15 << 11) | (31 << 5) | 15);
   EXPECT_EQ(page32[0] & 0xFFFFFF, 0x7F7F7Fu);
   for (int frame = 0; frame < 20; ++frame) {
-    kernels->blend_16(row(page16, white16), 127);
-    kernels->blend_32(row(page32, white32), 127);
+    blend_16(*kernels, row(page16, white16), 127);
+    blend_32(*kernels, row(page32, white32), 127);
   }
   EXPECT_EQ(page16[63], (30 << 11) | (62 << 5) | 30);
   EXPECT_EQ(page32[63] & 0xFFFFFF, 0xFEFEFEu);
@@ -63,7 +63,7 @@ TEST_P(CopyRulesTest, Weight127IsTheFloorAverage) {
       want32.push_back(0x01010101u * ((p + i) / 2));
     }
   }
-  kernels->blend_32(row(page32, image32), 127);
+  blend_32(*kernels, row(page32, image32), 127);
   EXPECT_EQ(page32, want32);
 
   std::vector<std::uint16_t> page16, image16, want16;
@@ -79,8 +79,35 @@ TEST_P(CopyRulesTest, Weight127IsTheFloorAverage) {
                                                   (p + i) / 2 << 5 | ((p & 31) + (i & 31)) / 2));
     }
   }
-  kernels->blend_16(row(page16, image16), 127);
+  blend_16(*kernels, row(page16, image16), 127);
   EXPECT_EQ(page16, want16);
+}
+
+// Between those weights the image takes (weight + 7) / 8 thirty-seconds of
+// each 5-6-5 field, or (weight + 1) / 256 of each byte, rounded down.
+TEST_P(CopyRulesTest, OtherWeightsMixByTheirShare) {
+  const struct {
+    int weight;
+    bool black_onto_white;
+    std::uint16_t want16;
+    std::uint32_t want32;
+  } cases[] = {
+      {1, false, 0x0020, 0xFF010101},  // 1/32 moves only green's 63
+      {9, false, 0x0861, 0xFF090909},
+      {200, true, 0x31A6, 0xFF363636},  // darker rounds down too: 31 − 24.2 gives 6
+      {248, false, 0xF7BE, 0xFFF8F8F8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.weight);
+    auto page16 = repeated<std::uint16_t>(c.black_onto_white ? 0xFFFF : 0x0000);
+    auto image16 = repeated<std::uint16_t>(c.black_onto_white ? 0x0000 : 0xFFFF);
+    auto page32 = repeated<std::uint32_t>(c.black_onto_white ? 0xFFFFFFFF : 0xFF000000);
+    auto image32 = repeated<std::uint32_t>(c.black_onto_white ? 0xFF000000 : 0xFFFFFFFF);
+    blend_16(*kernels, row(page16, image16), c.weight);
+    blend_32(*kernels, row(page32, image32), c.weight);
+    EXPECT_EQ(page16, repeated(c.want16));
+    EXPECT_EQ(page32, repeated(c.want32));
+  }
 }
 
 // At 16 bits only the word 0xF81F is the key; at 32 bits any top byte with
@@ -99,7 +126,7 @@ TEST_P(CopyRulesTest, MaskColourAndWeightZeroLeaveThePage) {
       if (weight < 0) {
         kernels->keyed_16(row(page, image));
       } else {
-        kernels->blend_16(row(page, image), weight);
+        blend_16(*kernels, row(page, image), weight);
       }
       EXPECT_EQ(page[0] != 0x1234, drawn16[k] && weight != 0) << std::hex << image16[k];
     }
@@ -108,7 +135,7 @@ TEST_P(CopyRulesTest, MaskColourAndWeightZeroLeaveThePage) {
       if (weight < 0) {
         kernels->keyed_32(row(page, image));
       } else {
-        kernels->blend_32(row(page, image), weight);
+        blend_32(*kernels, row(page, image), weight);
       }
       EXPECT_EQ(page[0] != 0xFF808080, drawn32[k] && weight != 0) << std::hex << image32[k];
     }

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/pixels/row_conversion.h"
 
 namespace kv::pixels {
 namespace {
@@ -72,7 +77,7 @@ TEST_P(KernelsTest, BlendAt32BitsMatchesReferenceForEveryBytePair) {
   for (int weight = 0; weight < 256; ++weight) {
     SCOPED_TRACE(weight);
     expect_same(
-        page, [&](const Kernels& k, auto& to) { k.blend_32(whole(to, image), weight); }, "blend");
+        page, [&](const Kernels& k, auto& to) { blend_32(k, whole(to, image), weight); }, "blend");
   }
 }
 
@@ -88,7 +93,7 @@ TEST_P(KernelsTest, BlendAt16BitsMatchesReferenceForEveryFieldPair) {
   for (int weight = 0; weight < 256; ++weight) {
     SCOPED_TRACE(weight);
     expect_same(
-        page, [&](const Kernels& k, auto& to) { k.blend_16(whole(to, image), weight); }, "blend");
+        page, [&](const Kernels& k, auto& to) { blend_16(k, whole(to, image), weight); }, "blend");
   }
 }
 
@@ -117,10 +122,10 @@ TEST_P(KernelsTest, RandomPagesWithMaskPixelsMatchReference) {
   for (int weight : weights) {
     SCOPED_TRACE(weight);
     expect_same(
-        page16, [&](const Kernels& k, auto& to) { k.blend_16(whole(to, image16), weight); },
+        page16, [&](const Kernels& k, auto& to) { blend_16(k, whole(to, image16), weight); },
         "blend 16");
     expect_same(
-        page32, [&](const Kernels& k, auto& to) { k.blend_32(whole(to, image32), weight); },
+        page32, [&](const Kernels& k, auto& to) { blend_32(k, whole(to, image32), weight); },
         "blend 32");
   }
   expect_same(
@@ -137,10 +142,10 @@ TEST_P(KernelsTest, RandomPagesWithMaskPixelsMatchReference) {
     const int weight = static_cast<int>(random() % 256);
     const auto at = [&](auto& to, auto& image) { return rect(to, x, y, image, 3, 1, width, 5); };
     expect_same(
-        page16, [&](const Kernels& k, auto& to) { k.blend_16(at(to, image16), weight); },
+        page16, [&](const Kernels& k, auto& to) { blend_16(k, at(to, image16), weight); },
         "clipped blend 16");
     expect_same(
-        page32, [&](const Kernels& k, auto& to) { k.blend_32(at(to, image32), weight); },
+        page32, [&](const Kernels& k, auto& to) { blend_32(k, at(to, image32), weight); },
         "clipped blend 32");
     expect_same(
         page16, [&](const Kernels& k, auto& to) { k.keyed_16(at(to, image16)); },
@@ -148,6 +153,39 @@ TEST_P(KernelsTest, RandomPagesWithMaskPixelsMatchReference) {
     expect_same(
         page32, [&](const Kernels& k, auto& to) { k.keyed_32(at(to, image32)); },
         "clipped keyed 32");
+  }
+}
+
+TEST_P(KernelsTest, WideningMatchesTheRowRuleForEverySixteenBitValue) {
+  std::vector<std::uint16_t> page(65536);
+  std::iota(page.begin(), page.end(), 0);
+  std::vector<std::uint32_t> expected(page.size()), actual(page.size());
+  widen_565_row(page.data(), expected.data(), static_cast<int>(page.size()));
+  fast->widen_565(page.data(), actual.data(), static_cast<int>(page.size()));
+  const auto [got, want] = std::mismatch(actual.begin(), actual.end(), expected.begin());
+  EXPECT_TRUE(got == actual.end()) << std::hex << page[got - actual.begin()] << " widens to "
+                                   << *got << ", the rule gives " << *want;
+}
+
+// Every width from 1 to 70 from starts off the vectors' alignment, so each
+// row end is covered; the screen words around the row must stay as they were.
+TEST_P(KernelsTest, WideningWritesEachWidthAndNothingAroundIt) {
+  std::mt19937 random(7);
+  alignas(64) std::uint16_t page[80];
+  for (auto& pixel : page) pixel = static_cast<std::uint16_t>(random());
+  for (int page_start : {0, 1, 3}) {
+    for (int screen_start : {0, 1, 3}) {
+      for (int width = 1; width <= 70; ++width) {
+        SCOPED_TRACE(testing::Message()
+                     << "from " << page_start << " to " << screen_start << ", width " << width);
+        alignas(64) std::array<std::uint32_t, 80> expected, actual;
+        expected.fill(0x5A5A5A5A);
+        actual.fill(0x5A5A5A5A);
+        widen_565_row(page + page_start, expected.data() + screen_start, width);
+        fast->widen_565(page + page_start, actual.data() + screen_start, width);
+        ASSERT_EQ(actual, expected);
+      }
+    }
   }
 }
 

@@ -1,7 +1,7 @@
+#include "platform/pixels/placement.h"
+
 #include <algorithm>
 #include <cmath>
-
-#include "platform/pixels/blit.h"
 
 namespace kv::pixels {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/pixels/blit.h"
+#include "platform/pixels/placement.h"
 
 namespace kv::pixels {
 namespace {

@@ -6,8 +6,9 @@
 // The vector kernels also use these for row ends shorter than a vector.
 namespace kv::pixels {
 
-void blend_row_16(std::uint16_t* dst, const std::uint16_t* src, int count, int weight);
-void blend_row_32(std::uint32_t* dst, const std::uint32_t* src, int count, int weight);
+// Shares as in Kernels::mix_16 and mix_32; half the whole is the average.
+void mix_row_16(std::uint16_t* dst, const std::uint16_t* src, int count, int share);
+void mix_row_32(std::uint32_t* dst, const std::uint32_t* src, int count, int share);
 void keyed_row_16(std::uint16_t* dst, const std::uint16_t* src, int count);
 void keyed_row_32(std::uint32_t* dst, const std::uint32_t* src, int count);
 

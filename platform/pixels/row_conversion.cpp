@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "platform/pixel_view.h"
+#include "platform/pixels/kernels.h"
+
 namespace kv {
 
 void widen_565_row(const std::uint16_t* page, std::uint32_t* screen, int count) {
@@ -25,12 +28,13 @@ void narrow_8888_row(const std::uint32_t* page, std::uint16_t* screen, int count
 
 void convert_rows(const PixelView& page, int first, int count, std::uint8_t* screen,
                   std::ptrdiff_t pitch, int screen_bytes_per_pixel) {
+  const auto widen = pixels::active_kernels().widen_565;
   for (int row = first; row < first + count; ++row, screen += pitch) {
     const std::uint8_t* from = page.row(row);
     if (screen_bytes_per_pixel == 4) {
       auto* out = reinterpret_cast<std::uint32_t*>(screen);
       if (page.bytes_per_pixel == 2)
-        widen_565_row(reinterpret_cast<const std::uint16_t*>(from), out, page.width);
+        widen(reinterpret_cast<const std::uint16_t*>(from), out, page.width);
       else
         copy_8888_row(reinterpret_cast<const std::uint32_t*>(from), out, page.width);
     } else {

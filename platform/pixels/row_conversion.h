@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/pixel_view.h"
-
+// Declarations only, so that the vector kernels' files, built for wider
+// instruction sets, can include this without compiling any shared inline code.
 namespace kv {
+
+struct PixelView;
 
 // Rows [first, first + count) of a page written to screen rows `pitch` bytes
 // apart, in the screen's pixel format: 4 bytes (0xXXRRGGBB) or 2 (5-6-5).
@@ -15,7 +17,8 @@ namespace kv {
 void convert_rows(const PixelView& page, int first, int count, std::uint8_t* screen,
                   std::ptrdiff_t pitch, int screen_bytes_per_pixel);
 
-// The row operations convert_rows is made of.
+// The row rules convert_rows follows, pixel by pixel. It widens with the
+// fastest kernel the processor runs, which matches widen_565_row exactly.
 void widen_565_row(const std::uint16_t* page, std::uint32_t* screen, int count);
 void copy_8888_row(const std::uint32_t* page, std::uint32_t* screen, int count);
 void copy_565_row(const std::uint16_t* page, std::uint16_t* screen, int count);

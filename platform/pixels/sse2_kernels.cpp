@@ -3,6 +3,7 @@
 
 #include "platform/pixels/kernels.h"
 #include "platform/pixels/reference_kernels.h"
+#include "platform/pixels/row_conversion.h"
 
 namespace kv::pixels {
 namespace {
@@ -67,13 +68,25 @@ Vec mix_bytes(Vec p, Vec i, Vec a) {
   return _mm_or_si128(even, odd);
 }
 
-Vec weights_565(int a) { return _mm_set1_epi16(static_cast<short>(a)); }
-Vec weights_bytes(int weight) { return _mm_set1_epi16(static_cast<short>(weight + 1)); }
+Vec weights_565(int share) { return _mm_set1_epi16(static_cast<short>(share)); }
+Vec weights_bytes(int share) { return _mm_set1_epi16(static_cast<short>(share)); }
+
+// Worked in 16-bit lanes: green and blue make each pixel's low half, 0xFF and
+// red its high half, and interleaving the two puts the pixels in order.
+void widen_565_vector(Vec p, std::uint32_t* screen) {
+  const Vec low = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(p, _mm_set1_epi16(0x07E0)), 5),
+                               _mm_slli_epi16(_mm_and_si128(p, _mm_set1_epi16(0x001F)), 3));
+  const Vec high = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(p, 8), _mm_set1_epi16(0x00F8)),
+                                _mm_set1_epi16(static_cast<short>(0xFF00)));
+  store(screen, _mm_unpacklo_epi16(low, high));
+  store(screen + 4, _mm_unpackhi_epi16(low, high));
+}
 
 #include "platform/pixels/vector_rows.inc"
 
 }  // namespace
 
-const Kernels sse2_kernels = {blend_16, blend_32, keyed_16, keyed_32};
+const Kernels sse2_kernels = {keyed_16, keyed_32, average_16, average_32,
+                              mix_16,   mix_32,   widen_565};
 
 }  // namespace kv::pixels

@@ -1,6 +1,7 @@
+#include "platform/pixels/text.h"
+
 #include <cstring>
 
-#include "platform/pixels/blit.h"
 #include "platform/pixels/font.h"
 
 namespace kv::pixels {

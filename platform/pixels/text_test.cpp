@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pixels/blit.h"
 #include "platform/pixels/font.h"
+#include "platform/pixels/text.h"
 
 namespace kv::pixels {
 namespace {
