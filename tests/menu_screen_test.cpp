@@ -300,6 +300,81 @@ TEST(MenuScreenFullScreen, KilledByASignalTheDesktopModeComesBack) {
   }
 }
 
+// On the X server that can switch modes: after Alt+Enter to full screen and
+// back, the new window follows the pointer out of it and in again as the first did.
+class MenuScreenToggled : public ::testing::TestWithParam<int> {};
+
+TEST_P(MenuScreenToggled, AWindowBackFromFullScreenShowsTheCursorWhereThePointerIs) {
+  const char* display = std::getenv("KV_FULLSCREEN_DISPLAY");
+  ASSERT_TRUE(display) << "KV_FULLSCREEN_DISPLAY names no mode-switching X server (scripts/test.sh starts one)";
+  xtest::XClient x(display);
+  ASSERT_TRUE(x.connected());
+  const Rect desktop = x.screen();
+  auto menu = Image::create(width, height, GetParam());
+  auto cursor = Image::create(48, 48, GetParam());
+  ASSERT_TRUE(load_picture(*menu, repository + "/gfx/mainmenu.bmp"));
+  ASSERT_TRUE(load_picture(*cursor, repository + "/gfx/cursor.bmp"));
+  // Outside the window; in full screen the pointer stays in the page's bottom-right corner.
+  x.move_pointer(desktop.width - 1, desktop.height - 1);
+
+  PtySession session({"/usr/bin/env", std::string("DISPLAY=") + display, program}, "", repository);
+  ASSERT_TRUE(session.wait_for("Press 1-4 to select..."));
+  session.send(GetParam() == 16 ? "1" : "2");
+  const auto alt_enter = [&] {
+    const auto window = x.find_window(title);
+    ASSERT_TRUE(window);
+    x.focus(*window);
+    x.key("Alt_L", true);
+    x.tap("Return");
+    x.key("Alt_L", false);
+  };
+  alt_enter();
+  ASSERT_TRUE(xtest::wait_until([&] { return x.screen().width == width; }));
+  alt_enter();
+  ASSERT_TRUE(xtest::wait_until([&] { return x.screen().width == desktop.width; }));
+  const auto window = x.find_window(title);
+  ASSERT_TRUE(window);
+  x.focus(*window);
+  const Rect client = x.client_geometry(*window);
+  const auto screen = [&] { return x.read_pixels(*window, {0, 0, width, height}); };
+
+  // Outside: the cursor's bottom-right 23 × 23 pixels in the corner, and the
+  // settled picture exact but where the cursor was in full screen.
+  const auto expected_outside = expected::settled_screen(*menu, *cursor, -25, -25);
+  const auto same_outside = [&] {
+    const auto pixels = screen();
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if ((x < width - 25 || y < height - 25) && pixels[y * width + x] != expected_outside[y * width + x])
+          return false;
+    return true;
+  };
+  EXPECT_TRUE(xtest::wait_until(same_outside));
+
+  // Inside: the cursor at the pointer less 24.
+  x.move_pointer(client.x + 300, client.y + 200);
+  const auto expected_inside = expected::settled_screen(*menu, *cursor, 276, 176);
+  EXPECT_TRUE(xtest::wait_until([&] {
+    const auto pixels = screen();
+    for (int y = 176; y < 224; ++y)
+      for (int x = 276; x < 324; ++x)
+        if (pixels[y * width + x] != expected_inside[y * width + x]) return false;
+    return true;
+  }));
+  // And out again.
+  x.move_pointer(desktop.width - 1, desktop.height - 1);
+  EXPECT_TRUE(xtest::wait_until([&] {
+    const auto pixels = screen();
+    for (int y = 0; y < 23; ++y)
+      for (int x = 0; x < 23; ++x)
+        if (pixels[y * width + x] != expected_outside[y * width + x]) return false;
+    return true;
+  }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, MenuScreenToggled, ::testing::Values(16, 32),
+                         [](const auto& info) { return "Depth" + std::to_string(info.param); });
+
 TEST(MenuScreenWithoutDisplay, EscapeTypedOnTheTerminalEndsIt) {
   PtySession session({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", program}, "",
                      repository);
