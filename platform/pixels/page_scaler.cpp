@@ -5,16 +5,25 @@
 namespace kv {
 namespace {
 
-// a and b mixed per colour byte, b weighing `weight` of 256, rounded to
-// nearest. Red and blue share one multiplication, their bytes being 16 bits
-// apart; neither sum can carry into the other.
-inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
-  const std::uint32_t keep = 256 - weight;
-  const std::uint32_t red_blue =
-      ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight + 0x800080u) >> 8 & 0xFF00FFu;
-  const std::uint32_t green = ((a & 0x00FF00u) * keep + (b & 0x00FF00u) * weight + 0x8000u) >> 8 & 0x00FF00u;
-  return 0xFF000000u | red_blue | green;
+// The bytes of a and b mixed, b weighing weights[i] of 256 for byte i, rounded
+// to nearest. Every sum fits 16 bits, so the loop runs in 16-bit vector lanes.
+void mix_bytes(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* weights, std::uint8_t* out,
+               std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    out[i] = static_cast<std::uint8_t>(
+        static_cast<std::uint16_t>(a[i] * (256 - weights[i]) + b[i] * weights[i] + 128) >> 8);
 }
+
+// The same with one weight for every byte.
+void mix_bytes(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t weight, std::uint8_t* out,
+               std::size_t count) {
+  const std::uint16_t keep = static_cast<std::uint16_t>(256 - weight);
+  for (std::size_t i = 0; i < count; ++i)
+    out[i] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(a[i] * keep + b[i] * weight + 128) >> 8);
+}
+
+const std::uint8_t* bytes(const std::uint32_t* pixels) { return reinterpret_cast<const std::uint8_t*>(pixels); }
+std::uint8_t* bytes(std::uint32_t* pixels) { return reinterpret_cast<std::uint8_t*>(pixels); }
 
 }  // namespace
 
@@ -35,10 +44,12 @@ std::vector<PageScaler::Tap> PageScaler::taps(int source_size, int size) {
 }
 
 PageScaler::PageScaler(int source_width, int source_height, int width, int height)
-    : source_width_(source_width),
-      columns_(taps(source_width, width)),
-      rows_(taps(source_height, height)),
-      reach_(static_cast<std::size_t>(source_height), Reach{height, 0}) {
+    : rows_(taps(source_height, height)), reach_(static_cast<std::size_t>(source_height), Reach{height, 0}) {
+  for (const Tap tap : taps(source_width, width)) {
+    left_.push_back(tap.index);
+    right_.push_back(std::min(tap.index + 1, source_width - 1));
+    for (int channel = 0; channel < 4; ++channel) weight_.push_back(static_cast<std::uint8_t>(tap.weight));
+  }
   for (int y = 0; y < height; ++y) {
     const Tap tap = rows_[y];
     for (int row : {tap.index, tap.weight ? tap.index + 1 : tap.index}) {
@@ -46,7 +57,7 @@ PageScaler::PageScaler(int source_width, int source_height, int width, int heigh
       reach_[row].last = std::max(reach_[row].last, y + 1);
     }
   }
-  for (auto& row : across_) row.resize(columns_.size());
+  for (auto* row : {&across_[0], &across_[1], &lefts_, &rights_}) row->resize(left_.size());
 }
 
 const std::uint32_t* PageScaler::across(const std::uint32_t* source, std::ptrdiff_t pitch, int row,
@@ -56,11 +67,12 @@ const std::uint32_t* PageScaler::across(const std::uint32_t* source, std::ptrdif
   const int slot = across_[0].data() == keep ? 1 : 0;
   const std::uint32_t* from = source + row * pitch;
   std::uint32_t* out = across_[slot].data();
-  for (std::size_t x = 0; x < columns_.size(); ++x) {
-    const Tap tap = columns_[x];
-    const int next = std::min(tap.index + 1, source_width_ - 1);
-    out[x] = mix(from[tap.index], from[next], tap.weight);
+  const std::size_t width = left_.size();
+  for (std::size_t x = 0; x < width; ++x) {
+    lefts_[x] = from[left_[x]];
+    rights_[x] = from[right_[x]];
   }
+  mix_bytes(bytes(lefts_.data()), bytes(rights_.data()), weight_.data(), bytes(out), width * 4);
   across_row_[slot] = row;
   return out;
 }
@@ -73,11 +85,11 @@ void PageScaler::scale_rows(const std::uint32_t* source, std::ptrdiff_t pitch, i
     const Tap tap = rows_[y];
     const std::uint32_t* upper = across(source, pitch, tap.index, nullptr);
     if (tap.weight == 0) {
-      std::copy(upper, upper + columns_.size(), out);
+      std::copy(upper, upper + left_.size(), out);
       continue;
     }
     const std::uint32_t* lower = across(source, pitch, tap.index + 1, upper);
-    for (std::size_t x = 0; x < columns_.size(); ++x) out[x] = mix(upper[x], lower[x], tap.weight);
+    mix_bytes(bytes(upper), bytes(lower), static_cast<std::uint8_t>(tap.weight), bytes(out), left_.size() * 4);
   }
 }
 

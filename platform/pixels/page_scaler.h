@@ -8,13 +8,13 @@ namespace kv {
 // Scales a picture of 32-bit pixels (0xXXRRGGBB) up to a larger size by
 // bilinear filtering, as a monitor's scaler does with a mode smaller than its
 // own: each output pixel mixes the two nearest source pixels across and the
-// two nearest down, weighed by distance in steps of 1/256. The top byte of
-// the output is 0xFF.
+// two nearest down, weighed by distance in steps of 1/256. Every byte is
+// mixed alike, the top one too, which the screen does not show.
 class PageScaler {
  public:
   PageScaler(int source_width, int source_height, int width, int height);
 
-  int width() const { return static_cast<int>(columns_.size()); }
+  int width() const { return static_cast<int>(left_.size()); }
   int height() const { return static_cast<int>(rows_.size()); }
   // The output rows [first, last) that source row `row` reaches.
   int first_row_from(int row) const { return reach_[row].first; }
@@ -39,11 +39,15 @@ class PageScaler {
   const std::uint32_t* across(const std::uint32_t* source, std::ptrdiff_t pitch, int row,
                               const std::uint32_t* keep);
 
-  int source_width_;
-  std::vector<Tap> columns_, rows_;
+  // Per output column, the two source columns it mixes and the second's weight,
+  // apart so that the mixing runs in vectors.
+  std::vector<int> left_, right_;
+  std::vector<std::uint8_t> weight_;  // for each of the column's four bytes
+  std::vector<Tap> rows_;
   std::vector<Reach> reach_;
   // Two source rows scaled across, kept for the output rows that follow.
   std::vector<std::uint32_t> across_[2];
+  std::vector<std::uint32_t> lefts_, rights_;  // one row's source pixels, picked
   int across_row_[2] = {-1, -1};
 };
 

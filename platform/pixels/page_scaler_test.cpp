@@ -59,14 +59,13 @@ TEST(PageScaler, MixesTheFourNearestSourcePixelsByDistance) {
           far_off += std::abs(got - want) > 2.0;
         }
     EXPECT_EQ(far_off, 0);
-    EXPECT_EQ(out[0] >> 24, 0xFFu);
   }
 }
 
 TEST(PageScaler, ASolidPictureStaysSolid) {
   const std::vector<std::uint32_t> source(64 * 48, 0x00FE8001);
   PageScaler scaler(64, 48, 100, 75);
-  for (std::uint32_t pixel : scaled(scaler, source, 64)) ASSERT_EQ(pixel, 0xFFFE8001u);
+  for (std::uint32_t pixel : scaled(scaler, source, 64)) ASSERT_EQ(pixel, 0x00FE8001u);
 }
 
 // Presentation scales again only the output rows a changed source row reaches.
