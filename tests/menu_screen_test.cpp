@@ -314,8 +314,9 @@ TEST_P(MenuScreenToggled, AWindowBackFromFullScreenShowsTheCursorWhereThePointer
   auto cursor = Image::create(48, 48, GetParam());
   ASSERT_TRUE(load_picture(*menu, repository + "/gfx/mainmenu.bmp"));
   ASSERT_TRUE(load_picture(*cursor, repository + "/gfx/cursor.bmp"));
-  // Outside the window; in full screen the pointer stays in the page's bottom-right corner.
-  x.move_pointer(desktop.width - 1, desktop.height - 1);
+  // Above the window; in full screen the pointer is kept in the page's
+  // top-right corner, and there it stays when the desktop's mode is back.
+  x.move_pointer(desktop.width - 1, 0);
 
   PtySession session({"/usr/bin/env", std::string("DISPLAY=") + display, program}, "", repository);
   ASSERT_TRUE(session.wait_for("Press 1-4 to select..."));
@@ -339,13 +340,14 @@ TEST_P(MenuScreenToggled, AWindowBackFromFullScreenShowsTheCursorWhereThePointer
   const auto screen = [&] { return x.read_pixels(*window, {0, 0, width, height}); };
 
   // Outside: the cursor's bottom-right 23 × 23 pixels in the corner, and the
-  // settled picture exact but where the cursor was in full screen.
+  // settled picture exact but where the cursor was in full screen, whose
+  // trail settles a little differently.
   const auto expected_outside = expected::settled_screen(*menu, *cursor, -25, -25);
   const auto same_outside = [&] {
     const auto pixels = screen();
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
-        if ((x < width - 25 || y < height - 25) && pixels[y * width + x] != expected_outside[y * width + x])
+        if ((x < width - 25 || y >= 24) && pixels[y * width + x] != expected_outside[y * width + x])
           return false;
     return true;
   };
@@ -362,7 +364,7 @@ TEST_P(MenuScreenToggled, AWindowBackFromFullScreenShowsTheCursorWhereThePointer
     return true;
   }));
   // And out again.
-  x.move_pointer(desktop.width - 1, desktop.height - 1);
+  x.move_pointer(desktop.width - 1, 0);
   EXPECT_TRUE(xtest::wait_until([&] {
     const auto pixels = screen();
     for (int y = 0; y < 23; ++y)

@@ -77,15 +77,22 @@ TEST_P(MemoryDisplay, DrawingOnTheHiddenPageShowsAfterTheSwitch) {
   EXPECT_EQ(screen[71 * 800 + 129], 0xFF000000u);
 }
 
-TEST_P(MemoryDisplay, DrawingOnTheVisiblePagePresentsOnlyTheTouchedRows) {
+TEST_P(MemoryDisplay, DrawingOnTheVisiblePagePresentsOnlyTheRowsItChanged) {
   testing::wait_for_passes(2);
   const long rows_before = testing::presented_rows();
   const Image image = solid(10, 7, 0xFF00FF00);
   ASSERT_TRUE(blend_copy(image, 5.0f, 596.0f, 255));  // 4 rows on the page
-  ASSERT_TRUE(draw_text(0.0f, -3.0f, "A", 0xFFFFFFFF));  // 5 rows on the page
+  // 5 rows on the page, glyph rows 3 to 7 of "A", the last of them blank.
+  ASSERT_TRUE(draw_text(0.0f, -3.0f, "A", 0xFFFFFFFF));
   testing::wait_for_passes(2);
-  EXPECT_EQ(testing::presented_rows(), rows_before + 9);
+  EXPECT_EQ(testing::presented_rows(), rows_before + 8);
   EXPECT_EQ(testing::memory_screen(), as_shown(testing::page_pixels(0), GetParam()));
+
+  // The same again changes nothing, and nothing is presented.
+  ASSERT_TRUE(blend_copy(image, 5.0f, 596.0f, 255));
+  ASSERT_TRUE(draw_text(0.0f, -3.0f, "A", 0xFFFFFFFF));
+  testing::wait_for_passes(2);
+  EXPECT_EQ(testing::presented_rows(), rows_before + 8);
 }
 
 TEST_P(MemoryDisplay, DrawingRefusesAnImageOfTheOtherDepth) {

@@ -68,6 +68,55 @@ TEST(PageSet, SelectionRules) {
   }
 }
 
+// Rows the screen shows as they are need no presenting: a switch between two
+// equal pages leaves nothing to look at, while rows drawn with new values, and
+// everything after the screen is lost, are presented again.
+TEST(PageSet, PresentsOnlyRowsTheScreenDoesNotShowAsTheyAre) {
+  const auto rows = [](const RowMarks& marks) {
+    std::vector<int> marked;
+    for (int row = 0; row < 600; ++row)
+      if (marks.marked(row)) marked.push_back(row);
+    return marked;
+  };
+  const auto present = [](PageSet& pages, const RowMarks& sent) {
+    const RowMarks shown = pages.rows_to_present();
+    pages.presented(shown, sent);
+    pages.marks().clear();
+    return shown;
+  };
+  RowMarks all, none, two;
+  all.mark_all();
+  two.mark(10, 2);
+
+  PageSet pages(32);
+  pages.marks().mark_all();
+  EXPECT_EQ(rows(present(pages, all)).size(), 600u);  // page 0, all sent
+
+  pages.select(0, 1);  // page 1 differs from page 0 in rows 10 and 11
+  EXPECT_EQ(rows(present(pages, two)).size(), 600u);
+  pages.select(1, 0);  // back to page 0: the screen shows page 0 but for rows 10 and 11
+  EXPECT_EQ(rows(pages.rows_to_present()), (std::vector{10, 11}));
+  present(pages, two);
+  pages.select(0, 1);
+  EXPECT_EQ(rows(pages.rows_to_present()), (std::vector{10, 11}));
+  present(pages, two);
+
+  pages.drew(300, pixels::ChangedRows(8));  // drawn on page 0 with the values it had
+  pages.select(1, 0);
+  EXPECT_EQ(rows(pages.rows_to_present()), (std::vector{10, 11}));
+  present(pages, two);
+  pages.select(0, 0);
+  pixels::ChangedRows two_of_eight(8);
+  two_of_eight.set(4);
+  two_of_eight.set(5);
+  pages.drew(296, two_of_eight);  // drawn on the visible page, changing two rows
+  EXPECT_EQ(rows(pages.rows_to_present()), (std::vector{300, 301}));
+  present(pages, none);
+
+  pages.screen_lost();
+  EXPECT_EQ(rows(pages.rows_to_present()).size(), 600u);
+}
+
 TEST(RowMarks, MarksAreClippedToThePage) {
   RowMarks marks;
   marks.mark(-5, 7);

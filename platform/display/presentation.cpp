@@ -21,10 +21,13 @@ void run_pass(DisplayCore& core) {
     set_priority(core.input.active());
   }
   if (core.input.active()) core.input.sample_keys(core.backend->held_keys());
-  RowMarks& marks = core.pages->marks();
-  if (marks.any()) {
-    core.backend->present(core.pages->visible_page(), marks);
-    marks.clear();
+  PageSet& pages = *core.pages;
+  if (pages.marks().any()) {
+    const RowMarks rows = pages.rows_to_present();
+    if (rows.any()) {
+      if (const auto sent = core.backend->present(pages.visible_page(), rows)) pages.presented(rows, *sent);
+    }
+    pages.marks().clear();
   }
 }
 

@@ -27,6 +27,11 @@ Vec select(Vec mask, Vec when_set, Vec otherwise) {
   return _mm256_blendv_epi8(otherwise, when_set, mask);
 }
 
+Vec no_bits() { return _mm256_setzero_si256(); }
+Vec differing_bits(Vec a, Vec b) { return _mm256_xor_si256(a, b); }
+Vec either(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+bool any_bit(Vec v) { return !_mm256_testz_si256(v, v); }
+
 Vec is_mask_16(Vec i) {
   return _mm256_cmpeq_epi16(i, _mm256_set1_epi16(static_cast<short>(0xF81F)));
 }

@@ -98,44 +98,54 @@ Vec load(const void* at) {
   return v;
 }
 
-// Row ends use the same step under a lane mask, so nothing falls back to scalar code.
+// Row ends use the same step under a lane mask, so nothing falls back to
+// scalar code; lanes past the end load as 0 and come out 0. Bits that differ
+// between what was and what is written gather in `changed`.
 template <typename Format, typename Mix>
-void for_rows(const Blit& rows, Mix mix) {
+ChangedRows for_rows(const Blit& rows, Mix mix) {
   using Pixel = typename Format::Pixel;
   constexpr int n = Format::per_vector;
   // Copies, since a vector store may alias anything, even `rows`.
   const Blit r = rows;
+  ChangedRows changed_rows(r.height);
   for (int y = 0; y < r.height; ++y) {
     auto* d = reinterpret_cast<Pixel*>(r.dst + y * r.dst_stride);
     auto* s = reinterpret_cast<const Pixel*>(r.src + y * r.src_stride);
+    Vec changed = _mm512_setzero_si512();
     int x = 0;
     for (; x + n <= r.width; x += n) {
       const Vec p = load(d + x), i = load(s + x);
-      _mm512_storeu_si512(d + x, Format::keep_where(Format::is_mask(i), p, mix(p, i)));
+      const Vec out = Format::keep_where(Format::is_mask(i), p, mix(p, i));
+      _mm512_storeu_si512(d + x, out);
+      changed = _mm512_or_si512(changed, _mm512_xor_si512(p, out));
     }
     if (x < r.width) {
       const auto lanes = Format::first(r.width - x);
       const Vec p = Format::load(d + x, lanes), i = Format::load(s + x, lanes);
-      Format::store(d + x, lanes, Format::keep_where(Format::is_mask(i), p, mix(p, i)));
+      const Vec out = Format::keep_where(Format::is_mask(i), p, mix(p, i));
+      Format::store(d + x, lanes, out);
+      changed = _mm512_or_si512(changed, _mm512_xor_si512(p, out));
     }
+    if (_mm512_test_epi64_mask(changed, changed) != 0) changed_rows.set(y);
   }
+  return changed_rows;
 }
 
 const auto copy = [](Vec, Vec i) { return i; };
 
-void keyed_16(const Blit& rows) { for_rows<Pixels16>(rows, copy); }
-void keyed_32(const Blit& rows) { for_rows<Pixels32>(rows, copy); }
-void average_16(const Blit& rows) { for_rows<Pixels16>(rows, average_565); }
-void average_32(const Blit& rows) { for_rows<Pixels32>(rows, average_bytes); }
+ChangedRows keyed_16(const Blit& rows) { return for_rows<Pixels16>(rows, copy); }
+ChangedRows keyed_32(const Blit& rows) { return for_rows<Pixels32>(rows, copy); }
+ChangedRows average_16(const Blit& rows) { return for_rows<Pixels16>(rows, average_565); }
+ChangedRows average_32(const Blit& rows) { return for_rows<Pixels32>(rows, average_bytes); }
 
-void mix_16(const Blit& rows, int share) {
+ChangedRows mix_16(const Blit& rows, int share) {
   const Vec weights = _mm512_set1_epi16(static_cast<short>(share << 8 | (32 - share)));
-  for_rows<Pixels16>(rows, [weights](Vec p, Vec i) { return mix_565(p, i, weights); });
+  return for_rows<Pixels16>(rows, [weights](Vec p, Vec i) { return mix_565(p, i, weights); });
 }
 
-void mix_32(const Blit& rows, int share) {
+ChangedRows mix_32(const Blit& rows, int share) {
   const Vec weights = _mm512_set1_epi16(static_cast<short>(share));
-  for_rows<Pixels32>(rows, [weights](Vec p, Vec i) { return mix_bytes(p, i, weights); });
+  return for_rows<Pixels32>(rows, [weights](Vec p, Vec i) { return mix_bytes(p, i, weights); });
 }
 
 // The pixels `lanes` picks, widened in 16-bit lanes as in the SSE2 kernels. The

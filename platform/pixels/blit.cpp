@@ -19,16 +19,16 @@ Blit rows_of(const PixelView& page, const PixelView& image, const Placement& whe
 
 }  // namespace
 
-void blend_copy(const PixelView& page, const PixelView& image, const Placement& where, int weight) {
-  if (where.empty()) return;
+ChangedRows blend_copy(const PixelView& page, const PixelView& image, const Placement& where, int weight) {
+  if (where.empty()) return ChangedRows();
   const auto blend = page.bytes_per_pixel == 2 ? blend_16 : blend_32;
-  blend(active_kernels(), rows_of(page, image, where), std::clamp(weight, 0, 255));
+  return blend(active_kernels(), rows_of(page, image, where), std::clamp(weight, 0, 255));
 }
 
-void keyed_copy(const PixelView& page, const PixelView& image, const Placement& where) {
-  if (where.empty()) return;
+ChangedRows keyed_copy(const PixelView& page, const PixelView& image, const Placement& where) {
+  if (where.empty()) return ChangedRows();
   const Kernels& k = active_kernels();
-  (page.bytes_per_pixel == 2 ? k.keyed_16 : k.keyed_32)(rows_of(page, image, where));
+  return (page.bytes_per_pixel == 2 ? k.keyed_16 : k.keyed_32)(rows_of(page, image, where));
 }
 
 }  // namespace kv::pixels

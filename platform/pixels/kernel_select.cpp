@@ -5,24 +5,24 @@ namespace {
 
 // The image's share of each channel, out of `whole`: none, all and half have
 // rows of their own, quicker than the general mix and equal to it.
-void blend(const Blit& rows, int share, int whole, void (*keyed)(const Blit&),
-           void (*average)(const Blit&), void (*mix)(const Blit&, int)) {
-  if (share == 0) return;
+ChangedRows blend(const Blit& rows, int share, int whole, ChangedRows (*keyed)(const Blit&),
+                  ChangedRows (*average)(const Blit&), ChangedRows (*mix)(const Blit&, int)) {
+  if (share == 0) return ChangedRows(rows.height);
   if (share == whole) return keyed(rows);
   if (2 * share == whole) return average(rows);
-  mix(rows, share);
+  return mix(rows, share);
 }
 
 }  // namespace
 
-void blend_16(const Kernels& kernels, const Blit& rows, int weight) {
-  blend(rows, (weight + 7) >> 3, 32, kernels.keyed_16, kernels.average_16, kernels.mix_16);
+ChangedRows blend_16(const Kernels& kernels, const Blit& rows, int weight) {
+  return blend(rows, (weight + 7) >> 3, 32, kernels.keyed_16, kernels.average_16, kernels.mix_16);
 }
 
 // Weight 0 draws nothing, although a share of 1/256 would still move a
 // channel by one where the image is darker.
-void blend_32(const Kernels& kernels, const Blit& rows, int weight) {
-  blend(rows, weight == 0 ? 0 : weight + 1, 256, kernels.keyed_32, kernels.average_32,
+ChangedRows blend_32(const Kernels& kernels, const Blit& rows, int weight) {
+  return blend(rows, weight == 0 ? 0 : weight + 1, 256, kernels.keyed_32, kernels.average_32,
         kernels.mix_32);
 }
 

@@ -46,12 +46,15 @@ class KernelsTest : public testing::TestWithParam<Isa> {
   }
 
   // Runs `draw` with the reference table and with the one under test on copies
-  // of the same page, then compares every word, row padding included.
+  // of the same page, then compares every word, row padding included, and the
+  // rows each said it changed.
   template <typename Pixel, typename Draw>
   void expect_same(const Buffer<Pixel>& start, Draw draw, const char* what) {
     Buffer<Pixel> expected = start, actual = start;
-    draw(reference_kernels, expected);
-    draw(*fast, actual);
+    const ChangedRows reference_changed = draw(reference_kernels, expected);
+    const ChangedRows changed = draw(*fast, actual);
+    EXPECT_TRUE(changed == reference_changed) << what << ": the rows said changed differ from the reference's";
+    EXPECT_EQ(reference_changed.any(), expected.pixels != start.pixels) << what;
     for (std::size_t k = 0; k < actual.pixels.size(); ++k) {
       if (actual.pixels[k] != expected.pixels[k]) {
         ADD_FAILURE() << what << ": word " << k << " is " << std::hex << +actual.pixels[k]
@@ -77,7 +80,7 @@ TEST_P(KernelsTest, BlendAt32BitsMatchesReferenceForEveryBytePair) {
   for (int weight = 0; weight < 256; ++weight) {
     SCOPED_TRACE(weight);
     expect_same(
-        page, [&](const Kernels& k, auto& to) { blend_32(k, whole(to, image), weight); }, "blend");
+        page, [&](const Kernels& k, auto& to) { return blend_32(k, whole(to, image), weight); }, "blend");
   }
 }
 
@@ -93,7 +96,7 @@ TEST_P(KernelsTest, BlendAt16BitsMatchesReferenceForEveryFieldPair) {
   for (int weight = 0; weight < 256; ++weight) {
     SCOPED_TRACE(weight);
     expect_same(
-        page, [&](const Kernels& k, auto& to) { blend_16(k, whole(to, image), weight); }, "blend");
+        page, [&](const Kernels& k, auto& to) { return blend_16(k, whole(to, image), weight); }, "blend");
   }
 }
 
@@ -122,16 +125,16 @@ TEST_P(KernelsTest, RandomPagesWithMaskPixelsMatchReference) {
   for (int weight : weights) {
     SCOPED_TRACE(weight);
     expect_same(
-        page16, [&](const Kernels& k, auto& to) { blend_16(k, whole(to, image16), weight); },
+        page16, [&](const Kernels& k, auto& to) { return blend_16(k, whole(to, image16), weight); },
         "blend 16");
     expect_same(
-        page32, [&](const Kernels& k, auto& to) { blend_32(k, whole(to, image32), weight); },
+        page32, [&](const Kernels& k, auto& to) { return blend_32(k, whole(to, image32), weight); },
         "blend 32");
   }
   expect_same(
-      page16, [&](const Kernels& k, auto& to) { k.keyed_16(whole(to, image16)); }, "keyed 16");
+      page16, [&](const Kernels& k, auto& to) { return k.keyed_16(whole(to, image16)); }, "keyed 16");
   expect_same(
-      page32, [&](const Kernels& k, auto& to) { k.keyed_32(whole(to, image32)); }, "keyed 32");
+      page32, [&](const Kernels& k, auto& to) { return k.keyed_32(whole(to, image32)); }, "keyed 32");
 
   // A small page, so the many comparisons stay quick.
   page16 = random_pixels<std::uint16_t>(128, 8, random, 0xF81F);
@@ -142,18 +145,53 @@ TEST_P(KernelsTest, RandomPagesWithMaskPixelsMatchReference) {
     const int weight = static_cast<int>(random() % 256);
     const auto at = [&](auto& to, auto& image) { return rect(to, x, y, image, 3, 1, width, 5); };
     expect_same(
-        page16, [&](const Kernels& k, auto& to) { blend_16(k, at(to, image16), weight); },
+        page16, [&](const Kernels& k, auto& to) { return blend_16(k, at(to, image16), weight); },
         "clipped blend 16");
     expect_same(
-        page32, [&](const Kernels& k, auto& to) { blend_32(k, at(to, image32), weight); },
+        page32, [&](const Kernels& k, auto& to) { return blend_32(k, at(to, image32), weight); },
         "clipped blend 32");
     expect_same(
-        page16, [&](const Kernels& k, auto& to) { k.keyed_16(at(to, image16)); },
+        page16, [&](const Kernels& k, auto& to) { return k.keyed_16(at(to, image16)); },
         "clipped keyed 16");
     expect_same(
-        page32, [&](const Kernels& k, auto& to) { k.keyed_32(at(to, image32)); },
+        page32, [&](const Kernels& k, auto& to) { return k.keyed_32(at(to, image32)); },
         "clipped keyed 32");
   }
+}
+
+// An image drawn over a page equal to it changes nothing, and every copy says
+// so; one page pixel that differs, in a vector's part of a row or in its end,
+// and every copy names its row alone.
+TEST_P(KernelsTest, TellsWhetherAnyPagePixelTookANewValue) {
+  const auto check = [&](auto same, auto differing, const char* depth) {
+    using Pixel = decltype(same);
+    for (int width = 1; width <= 70; ++width)
+      for (const int column : {-1, 0, width / 2, width - 1}) {
+        SCOPED_TRACE(std::string(depth) + " width " + std::to_string(width) + " column " + std::to_string(column));
+        Buffer<Pixel> page(width, 3), image(width, 3);
+        std::fill(page.pixels.begin(), page.pixels.end(), same);
+        std::fill(image.pixels.begin(), image.pixels.end(), same);
+        if (column >= 0) page.at(column, 1) = differing;
+        ChangedRows differs(3);
+        if (column >= 0) differs.set(1);
+        const auto on_copy = [&](auto copy) {
+          Buffer<Pixel> to = page;
+          return copy(whole(to, image));
+        };
+        if constexpr (sizeof(Pixel) == 2) {
+          EXPECT_TRUE(differs == on_copy(fast->keyed_16));
+          EXPECT_TRUE(differs == on_copy(fast->average_16));
+          EXPECT_TRUE(differs == on_copy([&](const Blit& rows) { return fast->mix_16(rows, 5); }));
+        } else {
+          EXPECT_TRUE(differs == on_copy(fast->keyed_32));
+          EXPECT_TRUE(differs == on_copy(fast->average_32));
+          EXPECT_TRUE(differs == on_copy([&](const Blit& rows) { return fast->mix_32(rows, 200); }));
+        }
+      }
+  };
+  // Bright colours against black, so every rule moves the differing pixel.
+  check(std::uint16_t{0xFFDF}, std::uint16_t{0x0000}, "16 bits");
+  check(std::uint32_t{0xFFF0F0F0}, std::uint32_t{0xFF000000}, "32 bits");
 }
 
 TEST_P(KernelsTest, WideningMatchesTheRowRuleForEverySixteenBitValue) {

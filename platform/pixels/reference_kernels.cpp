@@ -19,28 +19,42 @@ unsigned mix_field(unsigned p, unsigned i, int share, int position, unsigned fie
 }
 
 template <typename Pixel, typename Row>
-void for_rows(const Blit& rows, Row row) {
+ChangedRows for_rows(const Blit& rows, Row row) {
+  ChangedRows changed(rows.height);
   for (int y = 0; y < rows.height; ++y) {
-    row(reinterpret_cast<Pixel*>(rows.dst + y * rows.dst_stride),
-        reinterpret_cast<const Pixel*>(rows.src + y * rows.src_stride));
+    if (row(reinterpret_cast<Pixel*>(rows.dst + y * rows.dst_stride),
+            reinterpret_cast<const Pixel*>(rows.src + y * rows.src_stride)))
+      changed.set(y);
   }
+  return changed;
+}
+
+// Writes `value` at `at`; true when that is a new value there.
+template <typename Pixel>
+bool write(Pixel& at, Pixel value) {
+  const bool changed = at != value;
+  at = value;
+  return changed;
 }
 
 }  // namespace
 
-void mix_row_16(std::uint16_t* dst, const std::uint16_t* src, int count, int share) {
+bool mix_row_16(std::uint16_t* dst, const std::uint16_t* src, int count, int share) {
+  bool changed = false;
   for (int x = 0; x < count; ++x) {
     const unsigned i = src[x];
     if (is_mask_16(static_cast<std::uint16_t>(i))) continue;
     const unsigned p = dst[x];
-    dst[x] = static_cast<std::uint16_t>(mix_field(p, i, share, 11, 0x1F) |
-                                        mix_field(p, i, share, 5, 0x3F) |
-                                        mix_field(p, i, share, 0, 0x1F));
+    changed |= write(dst[x], static_cast<std::uint16_t>(mix_field(p, i, share, 11, 0x1F) |
+                                                        mix_field(p, i, share, 5, 0x3F) |
+                                                        mix_field(p, i, share, 0, 0x1F)));
   }
+  return changed;
 }
 
 // The top byte is mixed like the colour bytes; it is never shown.
-void mix_row_32(std::uint32_t* dst, const std::uint32_t* src, int count, int share) {
+bool mix_row_32(std::uint32_t* dst, const std::uint32_t* src, int count, int share) {
+  bool changed = false;
   for (int x = 0; x < count; ++x) {
     const std::uint32_t i = src[x];
     if (is_mask_32(i)) continue;
@@ -49,40 +63,45 @@ void mix_row_32(std::uint32_t* dst, const std::uint32_t* src, int count, int sha
     for (int shift = 0; shift < 32; shift += 8) {
       out |= mix((p >> shift) & 0xFF, (i >> shift) & 0xFF, share, 8) << shift;
     }
-    dst[x] = out;
+    changed |= write(dst[x], out);
   }
+  return changed;
 }
 
-void keyed_row_16(std::uint16_t* dst, const std::uint16_t* src, int count) {
+bool keyed_row_16(std::uint16_t* dst, const std::uint16_t* src, int count) {
+  bool changed = false;
   for (int x = 0; x < count; ++x) {
-    if (!is_mask_16(src[x])) dst[x] = src[x];
+    if (!is_mask_16(src[x])) changed |= write(dst[x], src[x]);
   }
+  return changed;
 }
 
-void keyed_row_32(std::uint32_t* dst, const std::uint32_t* src, int count) {
+bool keyed_row_32(std::uint32_t* dst, const std::uint32_t* src, int count) {
+  bool changed = false;
   for (int x = 0; x < count; ++x) {
-    if (!is_mask_32(src[x])) dst[x] = src[x];
+    if (!is_mask_32(src[x])) changed |= write(dst[x], src[x]);
   }
+  return changed;
 }
 
 const Kernels reference_kernels = {
     [](const Blit& rows) {
-      for_rows<std::uint16_t>(rows, [&](auto* d, auto* s) { keyed_row_16(d, s, rows.width); });
+      return for_rows<std::uint16_t>(rows, [&](auto* d, auto* s) { return keyed_row_16(d, s, rows.width); });
     },
     [](const Blit& rows) {
-      for_rows<std::uint32_t>(rows, [&](auto* d, auto* s) { keyed_row_32(d, s, rows.width); });
+      return for_rows<std::uint32_t>(rows, [&](auto* d, auto* s) { return keyed_row_32(d, s, rows.width); });
     },
     [](const Blit& rows) {
-      for_rows<std::uint16_t>(rows, [&](auto* d, auto* s) { mix_row_16(d, s, rows.width, 16); });
+      return for_rows<std::uint16_t>(rows, [&](auto* d, auto* s) { return mix_row_16(d, s, rows.width, 16); });
     },
     [](const Blit& rows) {
-      for_rows<std::uint32_t>(rows, [&](auto* d, auto* s) { mix_row_32(d, s, rows.width, 128); });
+      return for_rows<std::uint32_t>(rows, [&](auto* d, auto* s) { return mix_row_32(d, s, rows.width, 128); });
     },
     [](const Blit& rows, int share) {
-      for_rows<std::uint16_t>(rows, [&](auto* d, auto* s) { mix_row_16(d, s, rows.width, share); });
+      return for_rows<std::uint16_t>(rows, [&](auto* d, auto* s) { return mix_row_16(d, s, rows.width, share); });
     },
     [](const Blit& rows, int share) {
-      for_rows<std::uint32_t>(rows, [&](auto* d, auto* s) { mix_row_32(d, s, rows.width, share); });
+      return for_rows<std::uint32_t>(rows, [&](auto* d, auto* s) { return mix_row_32(d, s, rows.width, share); });
     },
     widen_565_row,
 };

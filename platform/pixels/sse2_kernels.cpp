@@ -17,6 +17,11 @@ Vec select(Vec mask, Vec when_set, Vec otherwise) {
   return _mm_or_si128(_mm_and_si128(mask, when_set), _mm_andnot_si128(mask, otherwise));
 }
 
+Vec no_bits() { return _mm_setzero_si128(); }
+Vec differing_bits(Vec a, Vec b) { return _mm_xor_si128(a, b); }
+Vec either(Vec a, Vec b) { return _mm_or_si128(a, b); }
+bool any_bit(Vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) != 0xFFFF; }
+
 Vec is_mask_16(Vec i) { return _mm_cmpeq_epi16(i, _mm_set1_epi16(static_cast<short>(0xF81F))); }
 Vec is_mask_32(Vec i) {
   return _mm_cmpeq_epi32(_mm_and_si128(i, _mm_set1_epi32(0xFFFFFF)), _mm_set1_epi32(0xFF00FF));

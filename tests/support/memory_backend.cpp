@@ -50,13 +50,14 @@ void MemoryBackend::pump(DisplayCore& core) {
   request = PointerRequest();
 }
 
-void MemoryBackend::present(const PixelView& page, const RowMarks& marks) {
+std::optional<RowMarks> MemoryBackend::present(const PixelView& page, const RowMarks& marks) {
   for (int row = 0; row < page_height; ++row) {
     if (!marks.marked(row)) continue;
     auto* screen = reinterpret_cast<std::uint8_t*>(screen_.data() + std::size_t{page_width} * row);
     convert_rows(page, row, 1, screen, page_width * 4, 4);
     ++presented_rows_;
   }
+  return marks;
 }
 
 }  // namespace kv::testing

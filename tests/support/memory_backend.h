@@ -37,7 +37,7 @@ class MemoryBackend final : public Backend {
   void close() override {}
   void pump(DisplayCore& core) override;
   std::array<bool, 128> held_keys() override { return window_.keys; }
-  void present(const PixelView& page, const RowMarks& marks) override;
+  std::optional<RowMarks> present(const PixelView& page, const RowMarks& marks) override;
 
   void feed(const MemoryWindow& window);
   void request_close() { ++close_requests_; }

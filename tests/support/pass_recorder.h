@@ -23,8 +23,8 @@ class PassRecorder final : public Backend {
   void close() override { backend_->close(); }
   void pump(DisplayCore& core) override;
   std::array<bool, 128> held_keys() override { return backend_->held_keys(); }
-  void present(const PixelView& page, const RowMarks& marks) override {
-    backend_->present(page, marks);
+  std::optional<RowMarks> present(const PixelView& page, const RowMarks& marks) override {
+    return backend_->present(page, marks);
   }
 
   long passes() const { return passes_; }

@@ -34,7 +34,7 @@ class SdlBackend final : public Backend {
   void close() override;
   void pump(DisplayCore& core) override;
   std::array<bool, 128> held_keys() override;
-  void present(const PixelView& page, const RowMarks& marks) override;
+  std::optional<RowMarks> present(const PixelView& page, const RowMarks& marks) override;
 
  private:
   bool open_form(bool full_screen);
@@ -145,7 +145,7 @@ void SdlBackend::pump(DisplayCore& core) {
   }
   carry_out(core);
   check_pointer_left(core.input);
-  if (std::exchange(present_all_, false)) core.pages->marks().mark_all();
+  if (std::exchange(present_all_, false)) core.pages->screen_lost();
 }
 
 // A window is told when the pointer leaves it, but not always: crossings that
@@ -253,8 +253,8 @@ std::array<bool, 128> SdlBackend::held_keys() {
   return held_scan_codes(state, count);
 }
 
-void SdlBackend::present(const PixelView& page, const RowMarks& marks) {
-  presenter_.present(page, marks);
+std::optional<RowMarks> SdlBackend::present(const PixelView& page, const RowMarks& marks) {
+  return presenter_.present(page, marks);
 }
 
 }  // namespace

@@ -125,19 +125,19 @@ bool SdlPresenter::restore_after(const SDL_Event& event) {
   }
 }
 
-void SdlPresenter::present(const PixelView& page, const RowMarks& marks) {
-  if (surface_)
-    present_to_surface(page, marks);
-  else if (texture_)
-    present_to_texture(page, marks);
+std::optional<RowMarks> SdlPresenter::present(const PixelView& page, const RowMarks& marks) {
+  if (surface_) return present_to_surface(page, marks);
+  if (texture_) return present_to_texture(page, marks);
+  return std::nullopt;
 }
 
-void SdlPresenter::present_to_surface(const PixelView& page, const RowMarks& marks) {
-  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+std::optional<RowMarks> SdlPresenter::present_to_surface(const PixelView& page, const RowMarks& marks) {
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return std::nullopt;
   const bool whole = std::exchange(stale_, false);
   if (whole) SDL_FillRect(surface_, nullptr, 0);
   const int bytes_per_pixel = surface_->format->BytesPerPixel;
   auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
+  RowMarks sent;
   std::vector<SDL_Rect> changed;
 
   if (scaler_) {
@@ -151,6 +151,7 @@ void SdlPresenter::present_to_surface(const PixelView& page, const RowMarks& mar
         convert_rows(page, row, 1, shown, 0, 4);
       else if (!refresh_row(page, row, shown, 4))
         continue;
+      sent.mark(row, 1);
       for (int y = scaler_->first_row_from(row); y < scaler_->last_row_from(row); ++y) reached[y] = true;
     }
     changed = row_runs(reached, placement_.x, placement_.y, placement_.width);
@@ -174,6 +175,7 @@ void SdlPresenter::present_to_surface(const PixelView& page, const RowMarks& mar
       else if (!refresh_row(visible, row, screen, bytes_per_pixel))
         continue;
       written[row] = true;
+      sent.mark(row, 1);
     }
     changed = row_runs(written, placement_.x, placement_.y, columns);
   }
@@ -183,9 +185,11 @@ void SdlPresenter::present_to_surface(const PixelView& page, const RowMarks& mar
     SDL_UpdateWindowSurface(window_);
   else if (!changed.empty())
     SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
+  return sent;
 }
 
-void SdlPresenter::present_to_texture(const PixelView& page, const RowMarks& marks) {
+// The texture is shown whole each time: every row given counts as sent.
+RowMarks SdlPresenter::present_to_texture(const PixelView& page, const RowMarks& marks) {
   std::vector<bool> rows(page_height);
   for (int row = 0; row < page_height; ++row) rows[row] = stale_ || marks.marked(row);
   for (const SDL_Rect& run : row_runs(rows, 0, 0, page_width)) {
@@ -200,6 +204,7 @@ void SdlPresenter::present_to_texture(const PixelView& page, const RowMarks& mar
   SDL_RenderCopy(renderer_, texture_, nullptr, &where);
   SDL_RenderPresent(renderer_);
   stale_ = false;
+  return marks;
 }
 
 }  // namespace kv

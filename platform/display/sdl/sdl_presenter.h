@@ -35,15 +35,17 @@ class SdlPresenter {
   void stop();
   // Rebuilds what the system threw away; true when everything must be presented again.
   bool restore_after(const SDL_Event& event);
-  void present(const PixelView& page, const RowMarks& marks);
+  // Returns the rows that differed from what the window showed, or nothing
+  // when there is no surface or texture to present to.
+  std::optional<RowMarks> present(const PixelView& page, const RowMarks& marks);
   // Where the page shows, in window coordinates.
   const PagePlacement& placement() const { return placement_; }
 
  private:
   bool start_surface();
   void place(int width, int height);
-  void present_to_surface(const PixelView& page, const RowMarks& marks);
-  void present_to_texture(const PixelView& page, const RowMarks& marks);
+  std::optional<RowMarks> present_to_surface(const PixelView& page, const RowMarks& marks);
+  RowMarks present_to_texture(const PixelView& page, const RowMarks& marks);
 
   PresentMethod method_ = PresentMethod::window_surface;
   SDL_Window* window_ = nullptr;
