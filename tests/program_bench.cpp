@@ -131,12 +131,6 @@ std::vector<double> frame_intervals_while_pointer_moves(XClient& x, Window windo
   return intervals;
 }
 
-void report_spread(benchmark::State& state, const std::string& prefix, const Spread& spread) {
-  state.counters[prefix + "median_ms"] = spread.median;
-  state.counters[prefix + "p99_ms"] = spread.p99;
-  state.counters[prefix + "max_ms"] = spread.max;
-}
-
 // The minimal presenter on the same server, measured as the program is.
 std::optional<Spread> minimal_presenter_frames(XClient& x, const std::string& display_name) {
   const pid_t child = testing::start_minimal_presenter(display_name, minimal_title);
@@ -159,7 +153,8 @@ const char* measure_program(benchmark::State& state, XClient& x, PtySession& ses
   Window window = None;
   const auto first_frame = time_to_first_frame(x, session, key, window);
   if (!first_frame) return "no frame presented in a window";
-  state.counters["first_frame_ms"] = *first_frame;
+  // In full screen the first report is the mode switch redrawing the screen, not a frame.
+  if (key <= '2') state.counters["first_frame_ms"] = *first_frame;
 
   const pid_t pid = session.pid();
   const Rect client = x.client_geometry(window);
@@ -182,7 +177,7 @@ const char* measure_program(benchmark::State& state, XClient& x, PtySession& ses
   state.counters["moving_cpu_%"] =
       100 * share_of_a_core_beside_polling(pid, before, after, seconds_of(Clock::now() - from));
   state.counters["frames"] = static_cast<double>(intervals.size() + 1);
-  report_spread(state, "frame_", testing::spread_of(intervals));
+  testing::report_spread(state, "frame_", testing::spread_of(intervals));
   state.counters["peak_MiB"] = static_cast<double>(testing::peak_resident_bytes(pid)) / (1 << 20);
   return nullptr;
 }
@@ -221,7 +216,7 @@ void BM_WholeProgram(benchmark::State& state) {
       state.SkipWithError("the minimal presenter did not show");
       return;
     }
-    report_spread(state, "minimal_", *minimal);
+    testing::report_spread(state, "minimal_", *minimal);
   }
 }
 BENCHMARK(BM_WholeProgram)->ArgName("key")->DenseRange(1, 4)->Iterations(1)->Unit(benchmark::kSecond);

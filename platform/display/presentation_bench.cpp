@@ -96,13 +96,33 @@ void BM_PassIntervalUnderPolling(benchmark::State& state) {
     state.SkipWithError("no passes");
     return;
   }
-  const testing::Spread spread = testing::spread_of(intervals);
-  state.counters["median_ms"] = spread.median;
-  state.counters["p99_ms"] = spread.p99;
-  state.counters["worst_ms"] = spread.max;
+  testing::report_spread(state, "", testing::spread_of(intervals));
   state.counters["passes"] = static_cast<double>(intervals.size());
 }
 BENCHMARK(BM_PassIntervalUnderPolling)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// What the machine itself allows that cadence: a thread that only sleeps to
+// 10 ms steps as the presentation thread does, with no display and no polling.
+void BM_PlainThreadCadence(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto measured = std::chrono::seconds(10);
+  constexpr auto period = std::chrono::milliseconds(10);
+  std::vector<double> intervals;
+  for (auto _ : state) {
+    auto last = Clock::now();
+    auto next = last;
+    const auto end = last + measured;
+    while (last < end) {
+      next = std::max(next + period, Clock::now());
+      std::this_thread::sleep_until(next);
+      const auto woke = Clock::now();
+      intervals.push_back(std::chrono::duration<double, std::milli>(woke - last).count());
+      last = woke;
+    }
+  }
+  testing::report_spread(state, "", testing::spread_of(intervals));
+}
+BENCHMARK(BM_PlainThreadCadence)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace kv

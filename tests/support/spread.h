@@ -1,8 +1,11 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace kv::testing {
@@ -21,6 +24,13 @@ inline Spread spread_of(std::vector<double> values) {
     return values[std::max<std::size_t>(rank, 1) - 1];
   };
   return {at_rank(0.5), at_rank(0.99), values.back()};
+}
+
+// As a benchmark's counters, in milliseconds: prefix + median_ms, p99_ms and max_ms.
+inline void report_spread(benchmark::State& state, const std::string& prefix, const Spread& spread) {
+  state.counters[prefix + "median_ms"] = spread.median;
+  state.counters[prefix + "p99_ms"] = spread.p99;
+  state.counters[prefix + "max_ms"] = spread.max;
 }
 
 }  // namespace kv::testing
