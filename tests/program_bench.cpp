@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,7 +31,7 @@ using testing::Spread;
 using xtest::Rect;
 using xtest::XClient;
 
-const std::string program = KESTOVARIA_PROGRAM;
+const std::string program_path = KESTOVARIA_PROGRAM;
 const std::string repository = KESTOVARIA_SOURCE_DIR;
 const std::string title = "Kestovaria";
 const std::string minimal_title = "minimal presenter";
@@ -90,17 +89,15 @@ std::optional<double> time_to_first_frame(XClient& x, PtySession& session, char 
   return std::nullopt;
 }
 
-// CPU of every thread but the polling one, whose id is the process's, as a
-// share of one core over `seconds`.
-double share_of_a_core_beside_polling(pid_t pid, const std::map<pid_t, double>& before,
-                                      const std::map<pid_t, double>& after, double seconds) {
+// CPU seconds used so far by everything the program runs but its polling
+// thread, which is the main thread of its process: its other threads, and the
+// guardian process that waits on it.
+double cpu_beside_polling(pid_t program, pid_t guardian) {
   double used = 0;
-  for (const auto& [thread, cpu] : after) {
-    if (thread == pid) continue;
-    const auto earlier = before.find(thread);
-    used += cpu - (earlier == before.end() ? 0.0 : earlier->second);
-  }
-  return used / seconds;
+  for (const pid_t process : {program, guardian})
+    for (const auto& [thread, seconds] : testing::thread_cpu_seconds(process))
+      if (thread != program) used += seconds;
+  return used;
 }
 
 double seconds_of(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
@@ -146,39 +143,40 @@ std::optional<Spread> minimal_presenter_frames(XClient& x, const std::string& di
   return spread;
 }
 
-// The program's figures from typing the choice `key` to the end of the moving
-// pointer's measurement; the error that stopped them, or null.
-const char* measure_program(benchmark::State& state, XClient& x, PtySession& session, char key) {
-  if (!session.wait_for("Press 1-4 to select...")) return "no menu on the terminal";
+// The figures of the program, started in `session` and waiting for the
+// choice, from typing `key` to the end of the moving pointer's measurement;
+// the error that stopped them, or null.
+const char* measure_program(benchmark::State& state, XClient& x, PtySession& session, pid_t program,
+                            char key) {
   Window window = None;
   const auto first_frame = time_to_first_frame(x, session, key, window);
   if (!first_frame) return "no frame presented in a window";
   // In full screen the first report is the mode switch redrawing the screen, not a frame.
   if (key <= '2') state.counters["first_frame_ms"] = *first_frame;
 
-  const pid_t pid = session.pid();
+  const pid_t guardian = session.pid();
   const Rect client = x.client_geometry(window);
   x.focus(window);
   x.move_pointer(client.x + client.width / 2, client.y + client.height / 2);
   std::this_thread::sleep_for(settle);
 
-  auto before = testing::thread_cpu_seconds(pid);
+  double used = cpu_beside_polling(program, guardian);
   auto from = Clock::now();
   std::this_thread::sleep_for(measured);
-  auto after = testing::thread_cpu_seconds(pid);
   state.counters["rest_cpu_%"] =
-      100 * share_of_a_core_beside_polling(pid, before, after, seconds_of(Clock::now() - from));
-  state.counters["threads"] = static_cast<double>(after.size());
+      100 * (cpu_beside_polling(program, guardian) - used) / seconds_of(Clock::now() - from);
+  state.counters["threads"] = static_cast<double>(testing::thread_cpu_seconds(program).size());
 
-  before = after;
+  used = cpu_beside_polling(program, guardian);
   from = Clock::now();
   const auto intervals = frame_intervals_while_pointer_moves(x, window);
-  after = testing::thread_cpu_seconds(pid);
   state.counters["moving_cpu_%"] =
-      100 * share_of_a_core_beside_polling(pid, before, after, seconds_of(Clock::now() - from));
+      100 * (cpu_beside_polling(program, guardian) - used) / seconds_of(Clock::now() - from);
   state.counters["frames"] = static_cast<double>(intervals.size() + 1);
   testing::report_spread(state, "frame_", testing::spread_of(intervals));
-  state.counters["peak_MiB"] = static_cast<double>(testing::peak_resident_bytes(pid)) / (1 << 20);
+  state.counters["peak_MiB"] = static_cast<double>(testing::peak_resident_bytes(program)) / (1 << 20);
+  state.counters["guardian_peak_MiB"] =
+      static_cast<double>(testing::peak_resident_bytes(guardian)) / (1 << 20);
   return nullptr;
 }
 
@@ -201,10 +199,14 @@ void BM_WholeProgram(benchmark::State& state) {
 
   for (auto _ : state) {
     x.move_pointer(0, 0);  // away from where the window will be
-    PtySession session({"/usr/bin/env", std::string("DISPLAY=") + display_name, program}, "", repository);
-    const char* error = measure_program(state, x, session, key);
-    // The normal exit steps, which give a full-screen desktop its mode back.
-    kill(session.pid(), SIGTERM);
+    PtySession session({"/usr/bin/env", std::string("DISPLAY=") + display_name, program_path}, "",
+                       repository);
+    const pid_t program = session.wait_for("Press 1-4 to select...") ? session.process_named("kestovaria") : -1;
+    const char* error = program < 0 ? "no menu on the terminal"
+                                    : measure_program(state, x, session, program, key);
+    // The normal exit steps, which give a full-screen desktop its mode back;
+    // the guardian then ends as the program did.
+    kill(program < 0 ? session.pid() : program, SIGTERM);
     if (!session.wait_exit(5s) && !error) error = "did not end on SIGTERM";
     if (error) {
       state.SkipWithError(error);
