@@ -11,6 +11,7 @@
 #include "platform/display/page_set.h"
 #include "platform/pixel_buffer.h"
 #include "platform/pixels/row_conversion.h"
+#include "tests/support/spread.h"
 
 namespace kv {
 namespace {
@@ -47,8 +48,10 @@ void BM_MemcpyOfAPresentedPage(benchmark::State& state) {
 BENCHMARK(BM_MemcpyOfAPresentedPage);
 
 // The presentation cadence while the program's thread polls the pointer and
-// Escape as fast as it can and switches pages every 30 ms, as the frame loop does.
+// Escape as fast as it can and switches pages every 30 ms, as the frame loop
+// does; long enough for a thousand passes, so that the 99th percentile means something.
 void BM_PassIntervalUnderPolling(benchmark::State& state) {
+  constexpr auto measured = std::chrono::seconds(10);
   const bool window = state.range(0) == 1;
   const int opened = window ? testing::open_window_display(32, false) : testing::open_memory_display(32);
   if (opened != 0) {
@@ -76,25 +79,50 @@ void BM_PassIntervalUnderPolling(benchmark::State& state) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const auto before = testing::pass_starts().size();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long polls_before = polls.load();
+    const auto from = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(measured);
     const auto starts = testing::pass_starts();
+    const long polls_during = polls.load() - polls_before;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - from;
     stop = true;
     program.join();
     for (std::size_t i = before + 1; i < starts.size(); ++i)
       intervals.push_back((starts[i] - starts[i - 1]) * 1000.0);
-    state.counters["polls_per_s"] = static_cast<double>(polls.load()) / 2.05;
+    state.counters["polls_per_s"] = static_cast<double>(polls_during) / elapsed.count();
   }
   close_display();
   if (intervals.empty()) {
     state.SkipWithError("no passes");
     return;
   }
-  std::sort(intervals.begin(), intervals.end());
-  state.counters["median_ms"] = intervals[intervals.size() / 2];
-  state.counters["worst_ms"] = intervals.back();
+  testing::report_spread(state, "", testing::spread_of(intervals));
   state.counters["passes"] = static_cast<double>(intervals.size());
 }
 BENCHMARK(BM_PassIntervalUnderPolling)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// What the machine itself allows that cadence: a thread that only sleeps to
+// 10 ms steps as the presentation thread does, with no display and no polling.
+void BM_PlainThreadCadence(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto measured = std::chrono::seconds(10);
+  constexpr auto period = std::chrono::milliseconds(10);
+  std::vector<double> intervals;
+  for (auto _ : state) {
+    auto last = Clock::now();
+    auto next = last;
+    const auto end = last + measured;
+    while (last < end) {
+      next = std::max(next + period, Clock::now());
+      std::this_thread::sleep_until(next);
+      const auto woke = Clock::now();
+      intervals.push_back(std::chrono::duration<double, std::milli>(woke - last).count());
+      last = woke;
+    }
+  }
+  testing::report_spread(state, "", testing::spread_of(intervals));
+}
+BENCHMARK(BM_PlainThreadCadence)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace kv

@@ -255,15 +255,18 @@ DamageWatch::~DamageWatch() {
   XSync(display_, False);
 }
 
+Bool DamageWatch::is_report(Display*, XEvent* event, XPointer watch) {
+  const auto& self = *reinterpret_cast<const DamageWatch*>(watch);
+  return event->type == self.event_base_ + XDamageNotify &&
+         reinterpret_cast<const XDamageNotifyEvent*>(event)->damage == self.damage_;
+}
+
 std::vector<DamageWatch::Report> DamageWatch::take() {
   std::vector<Report> reports;
   XSync(display_, False);
-  while (XPending(display_)) {
-    XEvent event;
-    XNextEvent(display_, &event);
-    if (event.type != event_base_ + XDamageNotify) continue;
+  XEvent event;
+  while (XCheckIfEvent(display_, &event, is_report, reinterpret_cast<XPointer>(this))) {
     const auto& notice = reinterpret_cast<const XDamageNotifyEvent&>(event);
-    if (notice.damage != damage_) continue;
     reports.push_back({notice.timestamp, {notice.area.x, notice.area.y, notice.area.width, notice.area.height}});
   }
   return reports;

@@ -78,7 +78,8 @@ class XClient {
 };
 
 // What the X server reports drawn into a window from the moment this is made,
-// as the DAMAGE extension tells it, one report per drawing request.
+// as the DAMAGE extension tells it, one report per drawing request. Several
+// watches can share a connection: each takes only its own reports.
 class DamageWatch {
  public:
   DamageWatch(XClient& x, Window window);
@@ -94,6 +95,8 @@ class DamageWatch {
   std::vector<Report> take();
 
  private:
+  static Bool is_report(Display*, XEvent* event, XPointer watch);
+
   Display* display_;
   unsigned long damage_ = 0;
   int event_base_ = 0;
