@@ -45,12 +45,13 @@ start_dummy_xorg() {
 
 # Weston on a window of its own Xvfb (its headless back end offers no pointer or
 # keyboard, without which SDL's Wayland driver cannot start), with XWayland.
+# Never idle: after its default five minutes weston fades its output to black.
 start_weston() {
   start_x KV_COMPOSITOR_SCREEN Xvfb -screen 0 1280x1024x24 -nolisten tcp
   local runtime="$x_dir/weston"
   mkdir -m 700 "$runtime"
   DISPLAY=$KV_COMPOSITOR_SCREEN XDG_RUNTIME_DIR=$runtime weston --debug --backend=x11-backend.so \
-    --use-pixman --width=1280 --height=1024 --xwayland --socket=kv --log="$runtime/log" \
+    --idle-time=0 --use-pixman --width=1280 --height=1024 --xwayland --socket=kv --log="$runtime/log" \
     >/dev/null 2>&1 &
   x_pids+=($!)
   local display=""
