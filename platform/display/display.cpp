@@ -99,6 +99,7 @@ void close_display() {
     presenter = std::move(core.presenter);
   }
   core.stopping.store(true, std::memory_order_release);
+  core.pass_alarm.ring();
   presenter.join();
 
   DisplayLockGuard hold(core.lock);
@@ -143,7 +144,10 @@ int select_pages(int work, int visible) {
     set_error(ENODEV);
     return -1;
   }
-  return core.pages->select(work, visible);
+  const int shown = core.pages->visible();
+  const int previous = core.pages->select(work, visible);
+  if (core.pages->visible() != shown) core.pass_alarm.ring();
+  return previous;
 }
 
 bool query_pointer(PointerState& pointer) {

@@ -10,6 +10,7 @@
 #include "platform/display/fair_lock.h"
 #include "platform/display/input_queues.h"
 #include "platform/display/page_set.h"
+#include "platform/display/pass_alarm.h"
 #include "platform/display/window_input.h"
 
 namespace kv {
@@ -39,6 +40,7 @@ struct DisplayCore {
   std::unique_ptr<Backend> backend;
   std::thread presenter;
   std::atomic<bool> stopping{false};
+  PassAlarm pass_alarm;
 };
 
 // Lives for the whole process, so that calls racing the exit step find a lock.

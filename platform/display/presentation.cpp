@@ -48,7 +48,9 @@ void run_presentation(DisplayCore& core, int depth, bool full_screen, std::strin
     next += pass_period;
     const auto now = std::chrono::steady_clock::now();
     if (next < now) next = now;
-    std::this_thread::sleep_until(next);
+    // A pass brought forward by a page switch starts the period again, so
+    // passes stay about 10 ms apart and in step with the frames.
+    if (core.pass_alarm.sleep_until(next)) next = std::chrono::steady_clock::now();
   }
   core.backend->close();
   set_priority(false);
