@@ -174,9 +174,9 @@ const char* measure_program(benchmark::State& state, XClient& x, PtySession& ses
       100 * (cpu_beside_polling(program, guardian) - used) / seconds_of(Clock::now() - from);
   state.counters["frames"] = static_cast<double>(intervals.size() + 1);
   testing::report_spread(state, "frame_", testing::spread_of(intervals));
-  state.counters["peak_MiB"] = static_cast<double>(testing::peak_resident_bytes(program)) / (1 << 20);
+  state.counters["peak_MiB"] = static_cast<double>(testing::peak_resident_kib(program)) / 1024;
   state.counters["guardian_peak_MiB"] =
-      static_cast<double>(testing::peak_resident_bytes(guardian)) / (1 << 20);
+      static_cast<double>(testing::peak_resident_kib(guardian)) / 1024;
   return nullptr;
 }
 

@@ -22,13 +22,11 @@ void run_pass(DisplayCore& core) {
   }
   if (core.input.active()) core.input.sample_keys(core.backend->held_keys());
   PageSet& pages = *core.pages;
-  if (pages.marks().any()) {
-    const RowMarks rows = pages.rows_to_present();
-    if (rows.any()) {
-      if (const auto sent = core.backend->present(pages.visible_page(), rows)) pages.presented(rows, *sent);
-    }
-    pages.marks().clear();
+  const RowMarks rows = pages.rows_to_present();
+  if (rows.any()) {
+    if (const auto sent = core.backend->present(pages.visible_page(), rows)) pages.presented(rows, *sent);
   }
+  pages.marks().clear();
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include "platform/picture/bmp_decoder.h"
 #include "platform/picture/bmp_writer.h"
 #include "platform/picture/image.h"
-#include "platform/picture/peak_memory.h"
 #include "platform/picture/picture_file.h"
 #include "platform/picture/sparse_bmp.h"
+#include "tests/support/process_usage.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ class HugePicture {
 // with the process's peak resident memory growth over all the loads.
 void load_picture_file(benchmark::State& state, const std::string& path) {
   auto image = *kv::Image::create(800, 600, static_cast<int>(state.range(0)));
-  const long before = kv::reset_peak_memory();
+  const long before = kv::testing::reset_own_peak();
   if (path.empty() || before < 0) state.SkipWithError("no picture file, or no peak memory reset");
   for (auto _ : state) {
     if (!kv::load_picture(image, path)) {
@@ -78,7 +78,7 @@ void load_picture_file(benchmark::State& state, const std::string& path) {
       break;
     }
   }
-  state.counters["peak_growth_KiB"] = static_cast<double>(kv::peak_memory() - before);
+  state.counters["peak_growth_KiB"] = static_cast<double>(kv::testing::peak_resident_kib(getpid()) - before);
 }
 
 void BM_LoadMenuPicture(benchmark::State& state) { load_picture_file(state, KV_SOURCE_DIR "/gfx/mainmenu.bmp"); }

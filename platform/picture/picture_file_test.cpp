@@ -19,8 +19,8 @@
 
 #include "platform/error.h"
 #include "platform/picture/bmp_writer.h"
-#include "platform/picture/peak_memory.h"
 #include "platform/picture/sparse_bmp.h"
+#include "tests/support/process_usage.h"
 
 namespace kv {
 namespace {
@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Each test runs in a fresh working directory, as the program looks pictures up there.
-class PictureFile : public testing::Test {
+class PictureFile : public ::testing::Test {
  protected:
   void SetUp() override {
     char pattern[] = "/tmp/kv-picture-XXXXXX";
@@ -181,10 +181,10 @@ TEST_F(PictureFile, HugeSparsePictureLoadsItsTopRowsInLittleMemory) {
   ASSERT_GT(fs::file_size("huge.bmp"), 2'000'000'000u);
   Image image = *Image::create(800, 600, 32);
 
-  const long before = reset_peak_memory();
+  const long before = testing::reset_own_peak();
   ASSERT_GE(before, 0) << "the kernel does not let the peak memory be reset";
   ASSERT_TRUE(load_picture(image, "huge.bmp"));
-  EXPECT_LT(peak_memory() - before, 4096) << "KiB more at the peak";
+  EXPECT_LT(testing::peak_resident_kib(getpid()) - before, 4096) << "KiB more at the peak";
 
   for (int y = 0; y < 600; ++y)
     for (int x = 0; x < 800; ++x) ASSERT_EQ(pixel32(image, x, y), 0xFF000000u | tall_pixel(x, y)) << x << ", " << y;
@@ -217,9 +217,9 @@ TEST_F(PictureFile, RowsAndOffsetsOfGigabytesReachTheRightBytes) {
 
     for (const int depth : {16, 32}) {
       Image image = *Image::create(1, 3, depth);
-      const long before = reset_peak_memory();
+      const long before = testing::reset_own_peak();
       ASSERT_TRUE(load_picture(image, "extreme.bmp")) << depth;
-      EXPECT_LT(peak_memory() - before, 4096) << "KiB more at the peak";
+      EXPECT_LT(testing::peak_resident_kib(getpid()) - before, 4096) << "KiB more at the peak";
       for (int y = 0; y < 3; ++y) {
         const std::uint32_t colour = 0xFF000000u | static_cast<std::uint32_t>(40 * (y + 1));
         if (depth == 16) {

@@ -9,13 +9,17 @@
 
 namespace kv::testing {
 
-long peak_resident_bytes(pid_t pid) {
+long peak_resident_kib(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) * 1024;  // given in kB
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
   }
-  return 0;
+  return -1;
+}
+
+long reset_own_peak() {
+  if (!(std::ofstream("/proc/self/clear_refs") << "5" << std::flush)) return -1;
+  return peak_resident_kib(getpid());
 }
 
 std::map<pid_t, double> thread_cpu_seconds(pid_t pid) {

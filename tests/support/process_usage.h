@@ -7,8 +7,12 @@
 // What the kernel counts for a running process, read from /proc.
 namespace kv::testing {
 
-// The process's peak resident memory (VmHWM) in bytes, or 0 when it cannot be read.
-long peak_resident_bytes(pid_t pid);
+// The process's peak resident memory (VmHWM) in KiB, or -1 when it cannot be read.
+long peak_resident_kib(pid_t pid);
+
+// Lowers this process's peak resident memory to its present resident size and
+// returns that size in KiB, or -1 where the kernel does not allow it.
+long reset_own_peak();
 
 // The CPU time (user and system) each thread of the process has used so far,
 // in seconds, by thread id. The main thread's id is the process's.
