@@ -5,9 +5,9 @@
 namespace kv {
 
 PixelBuffer allocate_pixels(std::size_t bytes, int bytes_per_pixel, std::uint32_t fill) {
-  constexpr std::size_t alignment = 64;
+  constexpr auto alignment = static_cast<std::size_t>(pixel_alignment);
   const std::size_t rounded = (bytes + alignment - 1) / alignment * alignment;
-  PixelBuffer pixels(static_cast<std::uint8_t*>(std::aligned_alloc(alignment, rounded)));
+  PixelBuffer pixels(static_cast<std::uint8_t*>(::operator new[](rounded, pixel_alignment, std::nothrow)));
   if (!pixels) return pixels;
   if (bytes_per_pixel == 2) {
     auto* words = reinterpret_cast<std::uint16_t*>(pixels.get());

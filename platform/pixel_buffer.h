@@ -2,13 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
+#include <new>
 
 namespace kv {
 
+inline constexpr std::align_val_t pixel_alignment{64};
+
 struct FreePixels {
-  void operator()(std::uint8_t* pixels) const { std::free(pixels); }
+  void operator()(std::uint8_t* pixels) const { ::operator delete[](pixels, pixel_alignment); }
 };
 // The memory of a page or an image.
 using PixelBuffer = std::unique_ptr<std::uint8_t[], FreePixels>;

@@ -1,14 +1,14 @@
 #include "platform/console/program_end.h"
 
-#include <unistd.h>
-
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/console/console_signals.h"
-#include "platform/console/terminal_mode.h"
+#include "platform/console/console_restore.h"
 
 namespace kv {
 namespace {
@@ -27,7 +27,7 @@ ExitSteps& exit_steps() {
 
 // Another way of ending already runs the exit steps and will end the process.
 void end_at_exit() {
-  if (!end_program()) for (;;) pause();
+  if (!end_program()) for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ void add_exit_step(void (*step)()) {
 
 bool end_program() {
   if (ending.exchange(true)) return false;
-  give_back_terminal();
+  give_back_console();
   std::vector<void (*)()> steps;
   {
     std::lock_guard lock(exit_steps().mutex);

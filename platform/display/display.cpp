@@ -2,28 +2,20 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 
 #include "platform/console/console.h"
 #include "platform/console/console_signals.h"
 #include "platform/display/display_core.h"
 #include "platform/display/presentation.h"
-#include "platform/display/sdl/sdl_backend.h"
+#include "platform/display/window_system.h"
 #include "platform/error.h"
 
 namespace kv {
 namespace {
 
-// The executable's file name without its extension.
-std::string executable_name() {
-  std::error_code error;
-  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : path.stem().string();
-}
-
-// An X server keeps a changed mode after its client dies, so every end of
-// the program, signals included, must give the desktop its mode back too.
+// A changed video mode can outlast the program (an X server keeps it), so
+// every end of the program, signals included, gives the desktop its mode back.
 void install_exit_step() {
   static std::once_flag installed;
   std::call_once(installed, [] { add_exit_step(close_display); });
@@ -82,7 +74,7 @@ int open_display(int width, int height, int depth, int pages, int full_screen, i
     set_error(EINVAL);
     return 1;
   }
-  return open_display_with(make_sdl_backend(present_methods), depth, full_screen != 0);
+  return open_display_with(make_window_system_backend(), depth, full_screen != 0);
 }
 
 void close_display() {

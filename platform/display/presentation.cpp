@@ -1,24 +1,19 @@
 #include "platform/display/presentation.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <chrono>
 
+#include "platform/display/window_system.h"
 
 namespace kv {
 namespace {
 
 constexpr auto pass_period = std::chrono::milliseconds(10);
 
-// Above normal while the window is active; refused without privileges, which is fine.
-void set_priority(bool active) { setpriority(PRIO_PROCESS, gettid(), active ? -5 : 0); }
-
 void run_pass(DisplayCore& core) {
   core.backend->pump(core);
   if (core.input.take_activation_change()) {
     core.pages->marks().mark_all();
-    set_priority(core.input.active());
+    set_presentation_priority(core.input.active());
   }
   if (core.input.active()) core.input.sample_keys(core.backend->held_keys());
   PageSet& pages = *core.pages;
@@ -51,7 +46,7 @@ void run_presentation(DisplayCore& core, int depth, bool full_screen, std::strin
     if (core.pass_alarm.sleep_until(next)) next = std::chrono::steady_clock::now();
   }
   core.backend->close();
-  set_priority(false);
+  set_presentation_priority(false);
 }
 
 }  // namespace kv

@@ -44,8 +44,9 @@ const Kernels* kernels_for(Isa isa) {
   switch (isa) {
     case Isa::reference:
       return &reference_kernels;
+    // Every x86-64 processor has SSE2; a 32-bit x86 one may not.
     case Isa::sse2:
-      return &sse2_kernels;
+      return __builtin_cpu_supports("sse2") ? &sse2_kernels : nullptr;
     case Isa::avx2:
       return __builtin_cpu_supports("avx2") ? &avx2_kernels : nullptr;
     case Isa::avx512bw:
@@ -58,7 +59,8 @@ const Kernels& active_kernels() {
   static const Kernels* const best = [] {
     if (const Kernels* k = kernels_for(Isa::avx512bw)) return k;
     if (const Kernels* k = kernels_for(Isa::avx2)) return k;
-    return &sse2_kernels;
+    if (const Kernels* k = kernels_for(Isa::sse2)) return k;
+    return &reference_kernels;
   }();
   return *best;
 }

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "platform/display/display_core.h"
-#include "platform/display/sdl/sdl_backend.h"
+#include "platform/display/linux/sdl_backend.h"
 #include "tests/support/pass_recorder.h"
 
 namespace kv::testing {

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/display/sdl/sdl_presenter.h"
+#include "platform/display/linux/sdl_presenter.h"
 #include "tests/support/memory_backend.h"
 
 // Test access to the display layer: displays opened with their presentation
