@@ -13,6 +13,7 @@ if [[ "${1:-}" == test ]]; then
     xvfb openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
     weston xwayland tmux
     libxtst-dev libxfixes-dev libxdamage-dev zlib1g-dev
+    dpkg-dev lintian desktop-file-utils
   )
 fi
 
