@@ -1,6 +1,7 @@
 // Draws the game's menu icon from its own main-menu picture: the castle and the
 // moon cut square from the backdrop, averaged down to each size, with rounded
-// corners. Writes FOLDER/NxN/apps/kestovaria.png for the hicolor icon theme's
+// corners. At 16 and 32 pixels the square holds the castle alone, so its
+// towers still read as towers. Writes FOLDER/NxN/apps/kestovaria.png for the hicolor icon theme's
 // sizes; the build makes them for the package, so no PNG is kept in the sources.
 //   make_icons FOLDER
 #include <algorithm>
@@ -18,18 +19,21 @@
 namespace {
 
 constexpr int backdrop_width = 800;
-// The square of the backdrop the icon shows: the castle on its crag, the moon in the corner.
-constexpr int crop_left = 372, crop_top = 60, crop_size = 360;
+// A square of the backdrop.
+struct Crop {
+  int left, top, size;
+};
+constexpr Crop castle_and_moon = {372, 60, 360}, castle = {430, 170, 220};
 constexpr std::array sizes = {16, 32, 48, 64, 128, 256};
 
 struct Sums {
   std::vector<float> red, green, blue;
 };
 
-// Each channel of the crop averaged down to size × size, every source pixel
+// Each channel of the cropped square averaged down to size × size, every source pixel
 // weighted by how much of it an icon pixel covers.
-Sums average_down(const std::vector<std::uint32_t>& backdrop, int size) {
-  const double step = static_cast<double>(crop_size) / size;
+Sums average_down(const std::vector<std::uint32_t>& backdrop, Crop crop, int size) {
+  const double step = static_cast<double>(crop.size) / size;
   // weights[i] lists (source offset, weight) pairs for icon column or row i.
   std::vector<std::vector<std::pair<int, float>>> weights(size);
   for (int i = 0; i < size; ++i) {
@@ -45,7 +49,7 @@ Sums average_down(const std::vector<std::uint32_t>& backdrop, int size) {
       float r = 0, g = 0, b = 0;
       for (const auto& [sy, wy] : weights[y])
         for (const auto& [sx, wx] : weights[x]) {
-          const std::uint32_t p = backdrop[(crop_top + sy) * backdrop_width + crop_left + sx];
+          const std::uint32_t p = backdrop[(crop.top + sy) * backdrop_width + crop.left + sx];
           const float w = wx * wy;
           r += w * static_cast<float>(p >> 16 & 0xFF);
           g += w * static_cast<float>(p >> 8 & 0xFF);
@@ -72,7 +76,7 @@ float coverage(int x, int y, int size) {
 }
 
 std::vector<std::uint32_t> draw_icon(const std::vector<std::uint32_t>& backdrop, int size) {
-  const Sums sums = average_down(backdrop, size);
+  const Sums sums = average_down(backdrop, size <= 32 ? castle : castle_and_moon, size);
   const auto byte = [](float v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
   std::vector<std::uint32_t> icon(size * size);
   for (int y = 0; y < size; ++y)
