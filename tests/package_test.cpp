@@ -183,8 +183,8 @@ TEST_F(Package, RunsFromAnyFolderShowingItsPicturesAndPurgesWithoutATrace) {
   const pid_t program = session->process_named("kestovaria");
   ASSERT_GT(program, 0);
   const fs::path proc = "/proc/" + std::to_string(program);
-  EXPECT_EQ(fs::read_symlink(proc / "exe"), "/usr/lib/games/kestovaria/kestovaria");
-  EXPECT_EQ(fs::read_symlink(proc / "cwd"), "/usr/share/games/kestovaria");
+  EXPECT_EQ(fs::read_symlink(proc / "exe"), fs::path("/usr/lib/games/kestovaria/kestovaria"));
+  EXPECT_EQ(fs::read_symlink(proc / "cwd"), fs::path("/usr/share/games/kestovaria"));
 
   session->send("2");
   const auto window = x.find_window("Kestovaria");
