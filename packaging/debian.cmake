@@ -19,8 +19,8 @@ add_custom_command(OUTPUT ${generated}/kestovaria.6.gz ${generated}/changelog.gz
   DEPENDS ${generated}/kestovaria.6 ${generated}/changelog
   WORKING_DIRECTORY ${generated})
 add_custom_command(OUTPUT ${generated}/icons/256x256/apps/kestovaria.png
-  COMMAND make_icons ${generated}/icons
-  DEPENDS make_icons)
+  COMMAND make_icons ${CMAKE_SOURCE_DIR}/gfx/mainmenu.bmp ${generated}/icons
+  DEPENDS make_icons ${CMAKE_SOURCE_DIR}/gfx/mainmenu.bmp)
 add_custom_target(debian_package_files ALL
   DEPENDS ${generated}/kestovaria.6.gz ${generated}/changelog.gz ${generated}/icons/256x256/apps/kestovaria.png)
 

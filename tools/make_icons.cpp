@@ -1,9 +1,10 @@
 // Draws the game's menu icon from its own main-menu picture: the castle and the
-// moon cut square from the backdrop, averaged down to each size, with rounded
-// corners. At 16 and 32 pixels the square holds the castle alone, so its
-// towers still read as towers. Writes FOLDER/NxN/apps/kestovaria.png for the hicolor icon theme's
-// sizes; the build makes them for the package, so no PNG is kept in the sources.
-//   make_icons FOLDER
+// moon cut square from it, averaged down to each size, with rounded corners.
+// At 16 and 32 pixels the square holds the castle alone, so its towers still
+// read as towers. Writes FOLDER/NxN/apps/kestovaria.png for the hicolor icon
+// theme's sizes; the build makes them for the package from gfx/mainmenu.bmp,
+// so no PNG is kept in the sources.
+//   make_icons PICTURE FOLDER
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,13 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "tools/menu_backdrop.h"
+#include "platform/picture/image.h"
+#include "platform/picture/picture_file.h"
 #include "tools/png_writer.h"
 
 namespace {
 
-constexpr int backdrop_width = 800;
-// A square of the backdrop.
+constexpr int picture_width = 800, picture_height = 600;
+// A square of the picture.
 struct Crop {
   int left, top, size;
 };
@@ -32,7 +34,7 @@ struct Sums {
 
 // Each channel of the cropped square averaged down to size × size, every source pixel
 // weighted by how much of it an icon pixel covers.
-Sums average_down(const std::vector<std::uint32_t>& backdrop, Crop crop, int size) {
+Sums average_down(const kv::Image& picture, Crop crop, int size) {
   const double step = static_cast<double>(crop.size) / size;
   // weights[i] lists (source offset, weight) pairs for icon column or row i.
   std::vector<std::vector<std::pair<int, float>>> weights(size);
@@ -49,7 +51,7 @@ Sums average_down(const std::vector<std::uint32_t>& backdrop, Crop crop, int siz
       float r = 0, g = 0, b = 0;
       for (const auto& [sy, wy] : weights[y])
         for (const auto& [sx, wx] : weights[x]) {
-          const std::uint32_t p = backdrop[(crop.top + sy) * backdrop_width + crop.left + sx];
+          const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(picture.row(crop.top + sy))[crop.left + sx];
           const float w = wx * wy;
           r += w * static_cast<float>(p >> 16 & 0xFF);
           g += w * static_cast<float>(p >> 8 & 0xFF);
@@ -75,8 +77,8 @@ float coverage(int x, int y, int size) {
   return inside / 16.f;
 }
 
-std::vector<std::uint32_t> draw_icon(const std::vector<std::uint32_t>& backdrop, int size) {
-  const Sums sums = average_down(backdrop, size <= 32 ? castle : castle_and_moon, size);
+std::vector<std::uint32_t> draw_icon(const kv::Image& picture, int size) {
+  const Sums sums = average_down(picture, size <= 32 ? castle : castle_and_moon, size);
   const auto byte = [](float v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
   std::vector<std::uint32_t> icon(size * size);
   for (int y = 0; y < size; ++y)
@@ -91,17 +93,21 @@ std::vector<std::uint32_t> draw_icon(const std::vector<std::uint32_t>& backdrop,
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_icons FOLDER\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_icons PICTURE FOLDER\n");
     return 2;
   }
-  const std::vector<std::uint32_t> backdrop = kv::tools::draw_menu_backdrop();
+  auto picture = kv::Image::create(picture_width, picture_height, 32);
+  if (!kv::load_picture(*picture, argv[1])) {
+    std::fprintf(stderr, "make_icons: cannot load %s\n", argv[1]);
+    return 1;
+  }
   for (const int size : sizes) {
     const std::string side = std::to_string(size);
-    const std::filesystem::path folder = std::filesystem::path(argv[1]) / (side + "x" + side) / "apps";
+    const std::filesystem::path folder = std::filesystem::path(argv[2]) / (side + "x" + side) / "apps";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    const auto bytes = kv::tools::write_png(size, size, draw_icon(backdrop, size));
+    const auto bytes = kv::tools::write_png(size, size, draw_icon(*picture, size));
     std::ofstream out(folder / "kestovaria.png", std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) {
