@@ -77,7 +77,10 @@ std::string shell_word(const std::string& text) { return "'" + text + "'"; }
 
 bool installed() { return run("dpkg-query -W -f='${Status}' kestovaria").output == "install ok installed"; }
 
-Ran purge() { return run("DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y kestovaria"); }
+// apt waits for another apt or dpkg on the machine to finish rather than fail at once.
+const std::string apt_get = "DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 -y ";
+
+Ran purge() { return run(apt_get + "remove --purge kestovaria"); }
 
 // The package, made once by cpack from this build tree into a folder of the test's own.
 class Package : public ::testing::Test {
@@ -168,7 +171,7 @@ TEST_F(Package, RunsFromAnyFolderShowingItsPicturesAndPurgesWithoutATrace) {
 
   // Without recommended packages, apt needs nothing beyond what the test machine holds.
   const Ran install =
-      run("DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends " + shell_word(deb));
+      run(apt_get + "install --no-install-recommends " + shell_word(deb));
   ASSERT_EQ(install.status, 0) << install.output;
   ASSERT_TRUE(installed());
 
@@ -189,10 +192,11 @@ TEST_F(Package, RunsFromAnyFolderShowingItsPicturesAndPurgesWithoutATrace) {
   session->send("2");
   const auto window = x.find_window("Kestovaria");
   ASSERT_TRUE(window);
+  x.focus(*window);
   const auto settled = expected::settled_screen(*menu, *cursor, -25, -25);
   EXPECT_TRUE(xtest::wait_until([&] { return x.read_pixels(*window, {0, 0, 800, 600}) == settled; }, 10))
       << "the window shows the installed pictures, settled";
-  x.focus(*window);
+  ASSERT_TRUE(xtest::wait_until([&] { return x.focused() == *window; }));
   x.key("Escape", true);
   std::this_thread::sleep_for(150ms);  // longer than a few presentation passes
   x.key("Escape", false);
