@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -180,8 +181,9 @@ TEST_F(Package, RunsFromAnyFolderShowingItsPicturesAndPurgesWithoutATrace) {
   fs::create_directory(elsewhere);
   session.emplace(std::vector<std::string>{"/usr/games/kestovaria"}, "", elsewhere);
   ASSERT_TRUE(session->wait_for("Press 1-4 to select..."));
-  std::string menu_text;
-  for (const char* line : expected_menu_lines) (menu_text += line) += "\r\r\n";
+  // The lines as the terminal passes them on; the last one's line break may still be on its way.
+  std::string menu_text = expected_menu_lines[0];
+  for (const char* line : std::span(expected_menu_lines).subspan(1)) (menu_text += "\r\r\n") += line;
   EXPECT_NE(session->output().find(menu_text), std::string::npos) << session->output();
   const pid_t program = session->process_named("kestovaria");
   ASSERT_GT(program, 0);
