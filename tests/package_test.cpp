@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -98,12 +97,13 @@ class Package : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(made.status, 0) << made.output; }
   void TearDown() override {
     if (session && !session->wait_exit(0ms)) kill(session->pid(), SIGKILL);
-    if (installed()) purge();
+    if (installs && installed()) purge();
   }
 
   static inline std::string folder, deb;
   static inline Ran made;
   std::optional<PtySession> session;
+  bool installs = false;  // whether the test installs the package, and so must remove it
 };
 
 TEST_F(Package, LintianFindsNoErrors) {
@@ -171,6 +171,7 @@ TEST_F(Package, RunsFromAnyFolderShowingItsPicturesAndPurgesWithoutATrace) {
   ASSERT_TRUE(load_picture(*cursor, repository + "/gfx/cursor.bmp"));
 
   // Without recommended packages, apt needs nothing beyond what the test machine holds.
+  installs = true;
   const Ran install =
       run(apt_get + "install --no-install-recommends " + shell_word(deb));
   ASSERT_EQ(install.status, 0) << install.output;
