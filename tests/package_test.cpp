@@ -172,8 +172,7 @@ TEST_F(Package, RunsFromAnyFolderShowingItsPicturesAndPurgesWithoutATrace) {
 
   // Without recommended packages, apt needs nothing beyond what the test machine holds.
   installs = true;
-  const Ran install =
-      run(apt_get + "install --no-install-recommends " + shell_word(deb));
+  const Ran install = run(apt_get + "install --no-install-recommends " + shell_word(deb));
   ASSERT_EQ(install.status, 0) << install.output;
   ASSERT_TRUE(installed());
 
