@@ -12,7 +12,8 @@ if [[ "${1:-}" == test ]]; then
     libgtest-dev libbenchmark-dev libpixman-1-dev
     xvfb openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
     weston xwayland tmux
-    libxtst-dev libxfixes-dev libxdamage-dev
+    libxtst-dev libxfixes-dev libxdamage-dev zlib1g-dev
+    dpkg-dev lintian desktop-file-utils
   )
 fi
 
