@@ -10,7 +10,7 @@ if [[ "${1:-}" == test ]]; then
   packages+=(
     clang libclang-rt-dev
     libgtest-dev libbenchmark-dev libpixman-1-dev
-    xvfb openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
+    xvfb openbox mutter xfwm4 dbus-daemon xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
     weston xwayland tmux
     libxtst-dev libxfixes-dev libxdamage-dev zlib1g-dev
     dpkg-dev lintian desktop-file-utils

@@ -1,5 +1,6 @@
 // The whole program as a player meets it: chosen on a pseudo-terminal, shown in
-// a window on the test's X server, read back from the screen, driven by X input.
+// a window or full screen on the test's X servers under each window manager,
+// read back from the screen, driven by X input.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -7,12 +8,16 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 
 #include "platform/picture/image.h"
 #include "platform/picture/picture_file.h"
@@ -30,6 +35,35 @@ const std::string program = KESTOVARIA_PROGRAM;
 const std::string repository = KESTOVARIA_SOURCE_DIR;
 constexpr int width = 800, height = 600;
 const char* const title = "Kestovaria";
+
+// A window manager the program is tried under, with the variables naming its
+// two X servers, which scripts/test.sh starts: an Xvfb for windows and an Xorg
+// server that switches modes, for full screen.
+struct Desktop {
+  const char* window_manager;
+  const char* window_display;
+  const char* full_screen_display;
+};
+const Desktop desktops[] = {
+    {"Openbox", "DISPLAY", "KV_OPENBOX_FULLSCREEN_DISPLAY"},
+    {"Mutter", "KV_MUTTER_DISPLAY", "KV_MUTTER_FULLSCREEN_DISPLAY"},
+    {"Xfwm4", "KV_XFWM4_DISPLAY", "KV_XFWM4_FULLSCREEN_DISPLAY"},
+};
+void PrintTo(const Desktop& desktop, std::ostream* out) { *out << desktop.window_manager; }
+
+// The display a variable names. Unset, the test fails, and the name returned
+// is no server's, so that nothing runs on the default display by mistake.
+std::string display_named(const char* variable) {
+  const char* display = std::getenv(variable);
+  EXPECT_TRUE(display && *display) << variable << " names no X server (scripts/test.sh starts it)";
+  return display && *display ? display : "unset";
+}
+
+using DesktopAndDepth = std::tuple<Desktop, int>;
+std::string desktop_and_depth_name(const ::testing::TestParamInfo<DesktopAndDepth>& info) {
+  return std::string(std::get<0>(info.param).window_manager) + "_Depth" + std::to_string(std::get<1>(info.param));
+}
+const auto every_desktop_and_depth = ::testing::Combine(::testing::ValuesIn(desktops), ::testing::Values(16, 32));
 
 struct Rgb {
   int r, g, b;
@@ -49,8 +83,10 @@ int distance_from_picture(const std::vector<std::uint32_t>& pixels, const Image&
 }
 
 // The program started on a terminal, its choice made, and its window found.
-class MenuScreen : public ::testing::TestWithParam<int> {
+class MenuScreen : public ::testing::TestWithParam<DesktopAndDepth> {
  protected:
+  int depth() const { return std::get<1>(GetParam()); }
+
   void SetUp() override {
     load_pictures();
     if (!HasFatalFailure()) open_window({program});
@@ -58,9 +94,8 @@ class MenuScreen : public ::testing::TestWithParam<int> {
 
   void load_pictures() {
     ASSERT_TRUE(x.connected()) << "needs the X server that scripts/test.sh starts";
-    const int depth = GetParam();
-    menu = Image::create(width, height, depth);
-    cursor = Image::create(48, 48, depth);
+    menu = Image::create(width, height, depth());
+    cursor = Image::create(48, 48, depth());
     ASSERT_TRUE(load_picture(*menu, repository + "/gfx/mainmenu.bmp"));
     ASSERT_TRUE(load_picture(*cursor, repository + "/gfx/cursor.bmp"));
   }
@@ -69,10 +104,11 @@ class MenuScreen : public ::testing::TestWithParam<int> {
   void open_window(std::vector<std::string> argv, const std::string& command = {}) {
     // The pointer starts outside where the window will be.
     x.move_pointer(0, 0);
+    argv.insert(argv.begin(), {"/usr/bin/env", "DISPLAY=" + server});
     session.emplace(std::move(argv), "", repository);
     session->send(command);
     ASSERT_TRUE(session->wait_for("Press 1-4 to select..."));
-    session->send(GetParam() == 16 ? "1" : "2");
+    session->send(depth() == 16 ? "1" : "2");
     const auto found = x.find_window(title);
     ASSERT_TRUE(found) << "no window titled " << title;
     window = *found;
@@ -109,7 +145,7 @@ class MenuScreen : public ::testing::TestWithParam<int> {
     for (int y = 0; y < 48; ++y) {
       for (int x = 0; x < 48; ++x) {
         const int px = left + x, py = top + y;
-        if (px < 0 || py < 0 || px >= width || py >= height || expected::title_pixel(px, py, GetParam())) continue;
+        if (px < 0 || py < 0 || px >= width || py >= height || expected::title_pixel(px, py, depth())) continue;
         const auto shown = expected::shown(*cursor, x, y);
         if (shown && pixels[py * width + px] != *shown) ++mismatches;
       }
@@ -117,7 +153,8 @@ class MenuScreen : public ::testing::TestWithParam<int> {
     return mismatches;
   }
 
-  xtest::XClient x;
+  const std::string server = display_named(std::get<0>(GetParam()).window_display);
+  xtest::XClient x{server.c_str()};
   std::optional<Image> menu, cursor;
   std::optional<PtySession> session;
   Window window = 0;
@@ -147,7 +184,7 @@ TEST_P(MenuScreen, TheCursorFollowsThePointerAndLeavesAFadingTrail) {
 
   // The trail fades to the picture: a channel that was above it falls to it,
   // one below rises to one under it.
-  const int step = GetParam() == 16 ? 8 : 1;
+  const int step = depth() == 16 ? 8 : 1;
   EXPECT_TRUE(xtest::wait_until([&] { return distance_from_picture(screen(), *menu, 376, 276) <= step; }));
   EXPECT_EQ(cursor_mismatches(screen(), 576, 276), 0);
 
@@ -230,8 +267,7 @@ TEST_P(MenuScreen, StoppedFromOutsideItGivesTheTerminalBackUntilContinued) {
   EXPECT_EQ(settings_text(session->settings()), settings_text(before));
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, MenuScreen, ::testing::Values(16, 32),
-                         [](const auto& info) { return "Depth" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Desktops, MenuScreen, every_desktop_and_depth, desktop_and_depth_name);
 
 // The program started from an interactive shell; nothing is chosen for it yet.
 class TypedInTheTerminal : public MenuScreen {
@@ -269,14 +305,17 @@ TEST_P(TypedInTheTerminal, NeverReachesTheShellThatStartedTheProgram) {
   std::remove(file.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Depth16, TypedInTheTerminal, ::testing::Values(16));
+INSTANTIATE_TEST_SUITE_P(Desktops, TypedInTheTerminal,
+                         ::testing::Combine(::testing::ValuesIn(desktops), ::testing::Values(16)),
+                         desktop_and_depth_name);
 
 // On the X server that can switch modes: a program killed in full screen cannot
 // put the desktop's mode back, so its guardian does.
-TEST(MenuScreenFullScreen, KilledByASignalTheDesktopModeComesBack) {
-  const char* display = std::getenv("KV_FULLSCREEN_DISPLAY");
-  ASSERT_TRUE(display) << "KV_FULLSCREEN_DISPLAY names no mode-switching X server (scripts/test.sh starts one)";
-  xtest::XClient x(display);
+class MenuScreenFullScreen : public ::testing::TestWithParam<Desktop> {};
+
+TEST_P(MenuScreenFullScreen, KilledByASignalTheDesktopModeComesBack) {
+  const std::string display = display_named(GetParam().full_screen_display);
+  xtest::XClient x(display.c_str());
   ASSERT_TRUE(x.connected());
   const Rect desktop = x.screen();
   struct Case {
@@ -285,7 +324,7 @@ TEST(MenuScreenFullScreen, KilledByASignalTheDesktopModeComesBack) {
   };
   for (const Case c : {Case{SIGSEGV, "3"}, Case{SIGABRT, "4"}, Case{SIGKILL, "3"}, Case{SIGKILL, "4"}}) {
     SCOPED_TRACE(std::string(strsignal(c.signal)) + " choosing " + c.choice);
-    PtySession session({"/usr/bin/env", std::string("DISPLAY=") + display, program}, "", repository);
+    PtySession session({"/usr/bin/env", "DISPLAY=" + display, program}, "", repository);
     ASSERT_TRUE(session.wait_for("Press 1-4 to select..."));
     session.send(c.choice);
     ASSERT_TRUE(xtest::wait_until([&] { return x.screen().width == width; }));
@@ -300,29 +339,47 @@ TEST(MenuScreenFullScreen, KilledByASignalTheDesktopModeComesBack) {
   }
 }
 
-// On the X server that can switch modes: after Alt+Enter to full screen and
-// back, the new window follows the pointer out of it and in again as the first did.
-class MenuScreenToggled : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Desktops, MenuScreenFullScreen, ::testing::ValuesIn(desktops),
+                         [](const auto& info) { return std::string(info.param.window_manager); });
+
+// On the X server that can switch modes: Alt+Enter to full screen and back. A
+// player who moves the mouse as soon as the desktop's mode is back finds the
+// pointer where they put it, and the new window follows it out and in as the
+// first did.
+class MenuScreenToggled : public ::testing::TestWithParam<DesktopAndDepth> {};
 
 TEST_P(MenuScreenToggled, AWindowBackFromFullScreenShowsTheCursorWhereThePointerIs) {
-  const char* display = std::getenv("KV_FULLSCREEN_DISPLAY");
-  ASSERT_TRUE(display) << "KV_FULLSCREEN_DISPLAY names no mode-switching X server (scripts/test.sh starts one)";
-  xtest::XClient x(display);
+  const std::string display = display_named(std::get<0>(GetParam()).full_screen_display);
+  const int depth = std::get<1>(GetParam());
+  xtest::XClient x(display.c_str());
   ASSERT_TRUE(x.connected());
   const Rect desktop = x.screen();
-  auto menu = Image::create(width, height, GetParam());
-  auto cursor = Image::create(48, 48, GetParam());
+  auto menu = Image::create(width, height, depth);
+  auto cursor = Image::create(48, 48, depth);
   ASSERT_TRUE(load_picture(*menu, repository + "/gfx/mainmenu.bmp"));
   ASSERT_TRUE(load_picture(*cursor, repository + "/gfx/cursor.bmp"));
-  // Above the window; in full screen the pointer is kept in the page's
-  // top-right corner, and there it stays when the desktop's mode is back.
+  // Above the window, and in full screen kept in the page's top-right corner.
   x.move_pointer(desktop.width - 1, 0);
 
-  PtySession session({"/usr/bin/env", std::string("DISPLAY=") + display, program}, "", repository);
+  PtySession session({"/usr/bin/env", "DISPLAY=" + display, program}, "", repository);
   ASSERT_TRUE(session.wait_for("Press 1-4 to select..."));
-  session.send(GetParam() == 16 ? "1" : "2");
+  session.send(depth == 16 ? "1" : "2");
+  std::optional<Window> window;
+  const auto screen = [&] { return x.read_pixels(*window, {0, 0, width, height}); };
+  // The cursor image with its top-left at (left, top), the settled picture
+  // around it over the 48 × 48 square there, clipped to the page.
+  const auto cursor_at = [&](int left, int top) {
+    const auto expected = expected::settled_screen(*menu, *cursor, left, top);
+    return xtest::wait_until([&] {
+      const auto pixels = screen();
+      for (int y = std::max(top, 0); y < std::min(top + 48, height); ++y)
+        for (int x = std::max(left, 0); x < std::min(left + 48, width); ++x)
+          if (pixels[y * width + x] != expected[y * width + x]) return false;
+      return true;
+    });
+  };
   const auto alt_enter = [&] {
-    const auto window = x.find_window(title);
+    window = x.find_window(title);
     ASSERT_TRUE(window);
     x.focus(*window);
     x.key("Alt_L", true);
@@ -331,51 +388,46 @@ TEST_P(MenuScreenToggled, AWindowBackFromFullScreenShowsTheCursorWhereThePointer
   };
   alt_enter();
   ASSERT_TRUE(xtest::wait_until([&] { return x.screen().width == width; }));
+  // In full screen, over where the window will be once back.
+  const std::array<int, 2> in_full_screen{300, 330};
+  window = x.find_window(title);
+  ASSERT_TRUE(window);
+  x.move_pointer(in_full_screen[0], in_full_screen[1]);
+  EXPECT_TRUE(cursor_at(in_full_screen[0] - 24, in_full_screen[1] - 24));
+
   alt_enter();
   ASSERT_TRUE(xtest::wait_until([&] { return x.screen().width == desktop.width; }));
-  const auto window = x.find_window(title);
+  const std::array<int, 2> corner{desktop.width - 1, 0};
+  x.move_pointer(corner[0], corner[1]);
+  window = x.find_window(title);
   ASSERT_TRUE(window);
   x.focus(*window);
   const Rect client = x.client_geometry(*window);
-  const auto screen = [&] { return x.read_pixels(*window, {0, 0, width, height}); };
+  EXPECT_EQ(x.pointer_position(), corner) << "the pointer was moved";
 
   // Outside: the cursor's bottom-right 23 × 23 pixels in the corner, and the
   // settled picture exact but where the cursor was in full screen, whose
   // trail settles a little differently.
   const auto expected_outside = expected::settled_screen(*menu, *cursor, -25, -25);
-  const auto same_outside = [&] {
+  const auto where_cursor_was = [&](int x, int y) {
+    return (x >= width - 25 && y < 24) || (std::abs(x - in_full_screen[0]) <= 24 && std::abs(y - in_full_screen[1]) <= 24);
+  };
+  EXPECT_TRUE(xtest::wait_until([&] {
     const auto pixels = screen();
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
-        if ((x < width - 25 || y >= 24) && pixels[y * width + x] != expected_outside[y * width + x])
-          return false;
+        if (!where_cursor_was(x, y) && pixels[y * width + x] != expected_outside[y * width + x]) return false;
     return true;
-  };
-  EXPECT_TRUE(xtest::wait_until(same_outside));
+  }));
 
-  // Inside: the cursor at the pointer less 24.
+  // Inside: the cursor at the pointer less 24; and out again.
   x.move_pointer(client.x + 300, client.y + 200);
-  const auto expected_inside = expected::settled_screen(*menu, *cursor, 276, 176);
-  EXPECT_TRUE(xtest::wait_until([&] {
-    const auto pixels = screen();
-    for (int y = 176; y < 224; ++y)
-      for (int x = 276; x < 324; ++x)
-        if (pixels[y * width + x] != expected_inside[y * width + x]) return false;
-    return true;
-  }));
-  // And out again.
-  x.move_pointer(desktop.width - 1, 0);
-  EXPECT_TRUE(xtest::wait_until([&] {
-    const auto pixels = screen();
-    for (int y = 0; y < 23; ++y)
-      for (int x = 0; x < 23; ++x)
-        if (pixels[y * width + x] != expected_outside[y * width + x]) return false;
-    return true;
-  }));
+  EXPECT_TRUE(cursor_at(276, 176));
+  x.move_pointer(corner[0], corner[1]);
+  EXPECT_TRUE(cursor_at(-25, -25));
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, MenuScreenToggled, ::testing::Values(16, 32),
-                         [](const auto& info) { return "Depth" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Desktops, MenuScreenToggled, every_desktop_and_depth, desktop_and_depth_name);
 
 TEST(MenuScreenWithoutDisplay, EscapeTypedOnTheTerminalEndsIt) {
   PtySession session({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", program}, "",

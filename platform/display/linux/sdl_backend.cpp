@@ -107,8 +107,7 @@ void SdlBackend::close_form() {
   presenter_.stop();
   if (window_) {
     SDL_SetWindowGrab(window_, SDL_FALSE);
-    // Destroying a full-screen window gives the monitor back its desktop mode.
-    SDL_DestroyWindow(window_);
+    destroy_window(window_);
   }
   window_ = nullptr;
   window_id_ = 0;

@@ -77,6 +77,35 @@ std::optional<SDL_Point> pointer_in_window(SDL_Window* window) {
   return point;
 }
 
+// Leaving full screen, SDL puts the pointer back where it last saw it over the
+// window. The desktop's mode comes back first, so a mouse moved at once, or any
+// move SDL has not read yet, is undone. SDL does this only for the window it
+// has under the pointer: a window mapped over everything for that moment takes
+// the pointer out of SDL's first.
+void destroy_window(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) || SDL_GetMouseFocus() != window ||
+      !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+    SDL_DestroyWindow(window);
+    return;
+  }
+  Display* display = info.info.x11.display;
+  const ::Window root = DefaultRootWindow(display);
+  XWindowAttributes screen{};
+  XGetWindowAttributes(display, root, &screen);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  const ::Window cover = XCreateWindow(display, root, 0, 0, screen.width, screen.height, 0, 0, InputOnly,
+                                       CopyFromParent, CWOverrideRedirect, &attributes);
+  XMapRaised(display, cover);
+  XSync(display, False);
+  SDL_PumpEvents();  // SDL reads that the pointer left its window
+  SDL_DestroyWindow(window);
+  XDestroyWindow(display, cover);
+  XFlush(display);
+}
+
 SDL_Window* create_framed_window(const std::string& caption) {
   const SDL_Point corner = framed_corner();
   return SDL_CreateWindow(caption.c_str(), corner.x, corner.y, page_width, page_height, 0);

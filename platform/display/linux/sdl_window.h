@@ -19,6 +19,10 @@ void place_framed_window(SDL_Window* window);
 // the pointer has; null when it has none.
 SDL_Window* create_full_screen_window(const std::string& caption, int depth);
 
+// Destroys either form. After full screen the monitor gets its desktop mode
+// back, and the pointer stays where the player has it.
+void destroy_window(SDL_Window* window);
+
 // Where the pointer is now relative to the window's client area, asked of the
 // X server; nothing where the window system does not say.
 std::optional<SDL_Point> pointer_in_window(SDL_Window* window);
