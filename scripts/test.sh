@@ -61,6 +61,13 @@ bash scripts/fuzz.sh build-fuzz
 
 echo "== The Windows build's tests, under Wine"
 ctest --test-dir build-windows --output-on-failure
+# Wine must offer every instruction set this processor has: the kernel tests
+# may skip under Wine only what they skip natively.
+skipped() { "$@" 2>&1 | grep '^\[  SKIPPED \] [^0-9]' | sort || true; }
+if ! diff <(skipped build/platform/pixels/pixels_tests) <(skipped wine build-windows/platform/pixels/pixels_tests.exe); then
+  echo "Under Wine the kernel tests skipped what the processor has (above)" >&2
+  exit 1
+fi
 
 echo "== Tests"
 ctest --test-dir build --output-on-failure -j "$jobs"
