@@ -24,18 +24,24 @@ cmake --build build-windows -j "$jobs"
 cmake --preset windows-x86 >/dev/null
 cmake --build --preset windows-x86 -j "$jobs"
 
-# A player gets kestovaria.exe alone: it may need no DLL but Windows' own.
-check_imports() {
-  local objdump=$1 program=$2 others
-  others=$("$objdump" -p "$program" | awk '/DLL Name:/ {print toupper($3)}' |
+# A player gets kestovaria.exe alone: it may need no DLL but Windows' own, and
+# it is a console program, which Windows gives a console when double-clicked.
+check_program() {
+  local objdump=$1 program=$2 headers others
+  headers=$("$objdump" -p "$program")
+  others=$(awk '/DLL Name:/ {print toupper($3)}' <<<"$headers" |
     grep -vxE '(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|OLE32|WINMM|DDRAW|DINPUT8|DINPUT|NTDLL|MSVCRT)\.DLL' || true)
   if [[ -n "$others" ]]; then
     echo "$program imports DLLs that are not Windows' own: $others" >&2
     exit 1
   fi
+  if ! grep -q 'Subsystem.*(Windows CUI)' <<<"$headers"; then
+    echo "$program is not a console program" >&2
+    exit 1
+  fi
 }
-check_imports x86_64-w64-mingw32-objdump build-windows/kestovaria.exe
-check_imports i686-w64-mingw32-objdump build-windows-x86/kestovaria.exe
+check_program x86_64-w64-mingw32-objdump build-windows/kestovaria.exe
+check_program i686-w64-mingw32-objdump build-windows-x86/kestovaria.exe
 
 source scripts/x_servers.sh
 # One Wine prefix for this run, never the user's own; its server is kept

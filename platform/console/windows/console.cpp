@@ -90,16 +90,18 @@ void write_all(HANDLE output, std::string_view bytes) {
   }
 }
 
-// Decodes the key events already in the console's input, without waiting.
-// False when the input cannot be read.
-bool take_events(Console& console) {
+// Decodes the key events already in the console's input, without waiting:
+// how many events it took, or -1 when the input cannot be read.
+int take_events(Console& console) {
   INPUT_RECORD records[64];
+  int taken = 0;
   for (;;) {
     DWORD pending = 0;
-    if (!GetNumberOfConsoleInputEvents(console.input, &pending)) return false;
-    if (pending == 0) return true;
+    if (!GetNumberOfConsoleInputEvents(console.input, &pending)) return -1;
     DWORD count = 0;
-    if (!ReadConsoleInputW(console.input, records, DWORD(std::size(records)), &count)) return false;
+    if (pending == 0 || !ReadConsoleInputW(console.input, records, DWORD(std::size(records)), &count) || count == 0)
+      return taken;
+    taken += int(count);
     for (const INPUT_RECORD& record : std::span(records, count)) {
       if (record.EventType != KEY_EVENT) continue;
       const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
@@ -147,21 +149,25 @@ void write_console_line(std::string_view text) {
 }
 
 // Waiting on the input handle returns as soon as events come, and at the
-// latest after 50 ms, when a close request may have left a key.
+// latest after 50 ms, when a close request may have left a key. A wake-up
+// that brings no event is followed by a plain 50 ms sleep, so that a handle
+// that stays signalled can never make this spin.
 int read_console_key() {
   Console& typed = console();
   install_control_handler(push_key);
+  bool woken = false;
   for (;;) {
-    bool readable = false;
+    int taken = -1;
     {
       std::lock_guard lock(typed.keys_mutex);
-      readable = typed.input_is_console && take_events(typed);
+      if (typed.input_is_console) taken = take_events(typed);
       if (auto key = typed.keys.pop()) return *key;
     }
-    if (readable) {
-      WaitForSingleObject(typed.input, 50);
-    } else {
+    if (taken < 0 || (woken && taken == 0)) {
       Sleep(50);
+      woken = false;
+    } else {
+      woken = WaitForSingleObject(typed.input, 50) == WAIT_OBJECT_0;
     }
   }
 }
