@@ -44,8 +44,10 @@ check_program x86_64-w64-mingw32-objdump build-windows/kestovaria.exe
 check_program i686-w64-mingw32-objdump build-windows-x86/kestovaria.exe
 
 source scripts/x_servers.sh
-# One Wine prefix for this run, never the user's own; its server is kept
-# running so that each program under Wine starts without checking the prefix.
+# One Wine prefix for this run, never the user's own. It is whole once the
+# server that made it has ended (before that, every new console's keys come
+# about ten seconds late); a server kept running after that spares each
+# program under Wine the server's start and the check of the prefix.
 wine_prefix=$(mktemp -d)
 stop_all() {
   WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
@@ -55,6 +57,7 @@ stop_all() {
 trap stop_all EXIT
 export WINEPREFIX=$wine_prefix WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+wineserver -w
 wineserver -p
 start_x_servers
 
