@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <numeric>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,7 +53,7 @@ void WholeFrame(benchmark::State& state) {
 }
 BENCHMARK(WholeFrame)->Name("Menu/whole_frame")->ArgName("depth")->Arg(16)->Arg(32)->Unit(benchmark::kMicrosecond);
 
-// Frames at the frame loop's pace, the cursor moving a pixel each frame so
+// Frames at about the frame loop's pace, the cursor moving a pixel each frame so
 // that every page switch has rows to show: how long drawing a frame takes
 // after its page switch (`draw_`), and how long from the switch until a
 // present has brought the newly shown page to the screen (`screen_`). A
@@ -68,11 +69,15 @@ void PageSwitchToScreen(benchmark::State& state) {
   constexpr int frames = 300;
   std::vector<double> switches, drawing;
   for (auto _ : state) {
+    // Up to a pass period more between frames, so that the switches fall at
+    // every point of the period and not at one that two steady paces keep.
+    std::mt19937 random(1);
+    std::uniform_real_distribution<double> extra(0.0, 0.01);
     auto next = std::chrono::steady_clock::now();
     int page = 0;
     for (int frame = 0; frame < frames; ++frame) {
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-          std::chrono::duration<double>(frame_interval));
+          std::chrono::duration<double>(frame_interval + extra(random)));
       std::this_thread::sleep_until(next);
       select_pages(page, 1 - page);
       const double switched = clock_seconds();
