@@ -23,13 +23,10 @@ Vec load(const void* p) {
 }
 void store(void* p, Vec v) { _mm256_storeu_si256(static_cast<Vec*>(p), v); }
 
-Vec select(Vec mask, Vec when_set, Vec otherwise) {
-  return _mm256_blendv_epi8(otherwise, when_set, mask);
-}
-
 Vec no_bits() { return _mm256_setzero_si256(); }
-Vec differing_bits(Vec a, Vec b) { return _mm256_xor_si256(a, b); }
+Vec flip(Vec v, Vec bits) { return _mm256_xor_si256(v, bits); }
 Vec either(Vec a, Vec b) { return _mm256_or_si256(a, b); }
+Vec clear_where(Vec mask, Vec v) { return _mm256_andnot_si256(mask, v); }
 bool any_bit(Vec v) { return !_mm256_testz_si256(v, v); }
 
 Vec is_mask_16(Vec i) {
@@ -40,12 +37,14 @@ Vec is_mask_32(Vec i) {
                             _mm256_set1_epi32(0xFF00FF));
 }
 
-// floor((p + i) / 2) per 5-6-5 field: clearing each field's low bit (0xF7DE)
-// before the shift keeps a bit from crossing into the field below.
-Vec average_565(Vec p, Vec i) {
-  const Vec half = _mm256_srli_epi16(
-      _mm256_and_si256(_mm256_xor_si256(p, i), _mm256_set1_epi16(static_cast<short>(0xF7DE))), 1);
-  return _mm256_add_epi16(_mm256_and_si256(p, i), half);
+// floor((p + i) / 2) per 5-6-5 field, given p and the bits d in which i
+// differs from it: (p & i) + (d >> 1), where clearing each field's low bit
+// (0xF7DE) before the shift keeps a bit from crossing into the field below.
+// With d cleared the result is p.
+Vec average_565(Vec p, Vec d) {
+  const Vec half =
+      _mm256_srli_epi16(_mm256_and_si256(d, _mm256_set1_epi16(static_cast<short>(0xF7DE))), 1);
+  return _mm256_add_epi16(_mm256_andnot_si256(d, p), half);
 }
 
 // pavgb rounds up; taking away the dropped low bit turns it into the floor.

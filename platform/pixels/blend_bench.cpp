@@ -1,10 +1,20 @@
 // One frame's copies on 800 × 600 buffers with about 5 % mask pixels, beside
 // the memory floor and two libraries doing the same job (they round
-// differently, so only their speed is comparable).
+// differently, so only their speed is comparable), with the kernels of every
+// instruction set this processor has.
+//
+// Each case but the memcpy itself also reports `x_memcpy`: its time over that
+// of a memcpy of the same frame run between its iterations, so the ratio to
+// the floor holds however busy the machine is while the case runs. Both are
+// timed in this thread's CPU time, which a shared machine's other work does
+// not stretch; that is the case's time (manual time, as for the memcpy
+// itself), and its CPU column counts the memcpys too.
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
 #include <pixman.h>
+
+#include <time.h>
 
 #include <cstring>
 #include <random>
@@ -55,12 +65,45 @@ std::size_t frame_bytes(const Buffers& b) {
   return static_cast<std::size_t>(b.page.stride()) * height;
 }
 
+void copy_frame(Buffers& b) {
+  std::memcpy(b.page.row(0), b.image.row(0), frame_bytes(b));
+  benchmark::ClobberMemory();
+}
+
+double thread_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 void Memcpy(benchmark::State& state, int depth) {
   Buffers& b = buffers(depth);
   for (auto _ : state) {
-    std::memcpy(b.page.row(0), b.image.row(0), frame_bytes(b));
-    benchmark::ClobberMemory();
+    const double start = thread_cpu_seconds();
+    copy_frame(b);
+    state.SetIterationTime(thread_cpu_seconds() - start);
   }
+}
+
+// Times `draw` alone, and a memcpy of the frame after each run of it. The
+// memcpy leaves the image on the page, which changes no kernel's speed: they
+// do not branch on pixels, and repeated blends bring the page near the image
+// within a few runs anyway.
+template <typename Draw>
+void against_memcpy(benchmark::State& state, Buffers& b, Draw draw) {
+  double drawing = 0, copying = 0;
+  for (auto _ : state) {
+    const double start = thread_cpu_seconds();
+    draw();
+    benchmark::ClobberMemory();
+    const double drawn = thread_cpu_seconds();
+    copy_frame(b);
+    const double copied = thread_cpu_seconds();
+    state.SetIterationTime(drawn - start);
+    drawing += drawn - start;
+    copying += copied - drawn;
+  }
+  state.counters["x_memcpy"] = drawing / copying;
 }
 
 // The least any blend can do: read both buffers and write one. 256-bit vectors
@@ -85,28 +128,19 @@ void or_into(std::uint8_t* dst, const std::uint8_t* src, std::size_t bytes) {
 void ReadTwoWriteOne(benchmark::State& state, int depth) {
   Buffers& b = buffers(depth);
   const auto pass = __builtin_cpu_supports("avx2") ? or_into_256 : or_into;
-  for (auto _ : state) {
-    pass(b.page.row(0), b.image.row(0), frame_bytes(b));
-    benchmark::ClobberMemory();
-  }
+  against_memcpy(state, b, [&] { pass(b.page.row(0), b.image.row(0), frame_bytes(b)); });
 }
 
 void Blend(benchmark::State& state, int depth, const Kernels* kernels, int weight) {
   Buffers& b = buffers(depth);
   const auto blend = depth == 16 ? blend_16 : blend_32;
-  for (auto _ : state) {
-    blend(*kernels, whole(b), weight);
-    benchmark::ClobberMemory();
-  }
+  against_memcpy(state, b, [&] { blend(*kernels, whole(b), weight); });
 }
 
 void Keyed(benchmark::State& state, int depth, const Kernels* kernels) {
   Buffers& b = buffers(depth);
   const auto keyed = depth == 16 ? kernels->keyed_16 : kernels->keyed_32;
-  for (auto _ : state) {
-    keyed(whole(b));
-    benchmark::ClobberMemory();
-  }
+  against_memcpy(state, b, [&] { keyed(whole(b)); });
 }
 
 void Pixman(benchmark::State& state, int depth) {
@@ -121,10 +155,9 @@ void Pixman(benchmark::State& state, int depth) {
   pixman_image_t* src = wrap(b.image);
   const pixman_color_t half{0, 0, 0, 0x8000};
   pixman_image_t* mask = pixman_image_create_solid_fill(&half);
-  for (auto _ : state) {
+  against_memcpy(state, b, [&] {
     pixman_image_composite32(PIXMAN_OP_OVER, src, mask, dst, 0, 0, 0, 0, 0, 0, width, height);
-    benchmark::ClobberMemory();
-  }
+  });
   pixman_image_unref(mask);
   pixman_image_unref(src);
   pixman_image_unref(dst);
@@ -142,17 +175,16 @@ void SdlBlit(benchmark::State& state, int depth) {
   SDL_SetColorKey(src, SDL_TRUE, depth == 16 ? mask_colour_16 : 0xFF00FFu);
   SDL_SetSurfaceAlphaMod(src, 127);
   SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
-  for (auto _ : state) {
-    SDL_BlitSurface(src, nullptr, dst, nullptr);
-    benchmark::ClobberMemory();
-  }
+  against_memcpy(state, b, [&] { SDL_BlitSurface(src, nullptr, dst, nullptr); });
   SDL_FreeSurface(src);
   SDL_FreeSurface(dst);
 }
 
 const bool registered = [] {
   const auto add = [](const std::string& name, auto run, auto... args) {
-    benchmark::RegisterBenchmark(name.c_str(), run, args...)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(name.c_str(), run, args...)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseManualTime();
   };
   for (int depth : {16, 32}) {
     const std::string d = std::to_string(depth);

@@ -13,13 +13,10 @@ using Vec = __m128i;
 Vec load(const void* p) { return _mm_loadu_si128(static_cast<const Vec*>(p)); }
 void store(void* p, Vec v) { _mm_storeu_si128(static_cast<Vec*>(p), v); }
 
-Vec select(Vec mask, Vec when_set, Vec otherwise) {
-  return _mm_or_si128(_mm_and_si128(mask, when_set), _mm_andnot_si128(mask, otherwise));
-}
-
 Vec no_bits() { return _mm_setzero_si128(); }
-Vec differing_bits(Vec a, Vec b) { return _mm_xor_si128(a, b); }
+Vec flip(Vec v, Vec bits) { return _mm_xor_si128(v, bits); }
 Vec either(Vec a, Vec b) { return _mm_or_si128(a, b); }
+Vec clear_where(Vec mask, Vec v) { return _mm_andnot_si128(mask, v); }
 bool any_bit(Vec v) { return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) != 0xFFFF; }
 
 Vec is_mask_16(Vec i) { return _mm_cmpeq_epi16(i, _mm_set1_epi16(static_cast<short>(0xF81F))); }
@@ -27,12 +24,13 @@ Vec is_mask_32(Vec i) {
   return _mm_cmpeq_epi32(_mm_and_si128(i, _mm_set1_epi32(0xFFFFFF)), _mm_set1_epi32(0xFF00FF));
 }
 
-// floor((p + i) / 2) per 5-6-5 field: clearing each field's low bit (0xF7DE)
-// before the shift keeps a bit from crossing into the field below.
-Vec average_565(Vec p, Vec i) {
-  const Vec half = _mm_srli_epi16(
-      _mm_and_si128(_mm_xor_si128(p, i), _mm_set1_epi16(static_cast<short>(0xF7DE))), 1);
-  return _mm_add_epi16(_mm_and_si128(p, i), half);
+// floor((p + i) / 2) per 5-6-5 field, given p and the bits d in which i
+// differs from it: (p & i) + (d >> 1), where clearing each field's low bit
+// (0xF7DE) before the shift keeps a bit from crossing into the field below.
+// With d cleared the result is p.
+Vec average_565(Vec p, Vec d) {
+  const Vec half = _mm_srli_epi16(_mm_and_si128(d, _mm_set1_epi16(static_cast<short>(0xF7DE))), 1);
+  return _mm_add_epi16(_mm_andnot_si128(d, p), half);
 }
 
 // pavgb rounds up; taking away the dropped low bit turns it into the floor.

@@ -24,6 +24,14 @@ Result with_memory(Result otherwise, Look look) {
   return core.open && backend ? look(*backend) : otherwise;
 }
 
+// One of the pass recorder's lists of clock readings, taken with the lock held.
+std::vector<double> recorded(const std::vector<double>& (PassRecorder::*readings)() const) {
+  DisplayCore& core = display_core();
+  DisplayLockGuard hold(core.lock);
+  PassRecorder* recorder = PassRecorder::current();
+  return core.open && recorder ? (recorder->*readings)() : std::vector<double>();
+}
+
 }  // namespace
 
 int open_memory_display(int depth) {
@@ -64,12 +72,8 @@ void wait_for_passes(int count) {
   }
 }
 
-std::vector<double> pass_starts() {
-  DisplayCore& core = display_core();
-  DisplayLockGuard hold(core.lock);
-  PassRecorder* recorder = PassRecorder::current();
-  return core.open && recorder ? recorder->pass_starts() : std::vector<double>();
-}
+std::vector<double> pass_starts() { return recorded(&PassRecorder::pass_starts); }
+std::vector<double> present_ends() { return recorded(&PassRecorder::present_ends); }
 
 std::vector<std::uint32_t> memory_screen() {
   return with_memory(std::vector<std::uint32_t>(), [](MemoryBackend& b) { return b.screen(); });

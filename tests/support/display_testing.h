@@ -25,8 +25,10 @@ int current_selection();
 std::vector<std::uint8_t> page_pixels(int page);
 // Returns once `count` more presentation passes have run (displays opened here only).
 void wait_for_passes(int count);
-// Start times of the latest presentation passes, in clock seconds.
+// Start times of the latest presentation passes, and the times their
+// presents ended, in clock seconds.
 std::vector<double> pass_starts();
+std::vector<double> present_ends();
 
 // What the memory back end last presented, 800 × 600 as 0xAARRGGBB, and how
 // many rows it has converted since opening.

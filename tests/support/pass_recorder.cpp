@@ -5,7 +5,13 @@
 namespace kv::testing {
 namespace {
 PassRecorder* live = nullptr;
+
+void note_now(std::vector<double>& readings) {
+  constexpr std::size_t kept = 4096;
+  if (readings.size() == kept) readings.erase(readings.begin(), readings.begin() + kept / 2);
+  readings.push_back(clock_seconds());
 }
+}  // namespace
 
 PassRecorder::PassRecorder(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
   live = this;
@@ -18,11 +24,15 @@ PassRecorder::~PassRecorder() {
 PassRecorder* PassRecorder::current() { return live; }
 
 void PassRecorder::pump(DisplayCore& core) {
-  constexpr std::size_t kept = 4096;
-  if (pass_starts_.size() == kept) pass_starts_.erase(pass_starts_.begin(), pass_starts_.begin() + kept / 2);
-  pass_starts_.push_back(clock_seconds());
+  note_now(pass_starts_);
   ++passes_;
   backend_->pump(core);
+}
+
+std::optional<RowMarks> PassRecorder::present(const PixelView& page, const RowMarks& marks) {
+  auto sent = backend_->present(page, marks);
+  note_now(present_ends_);
+  return sent;
 }
 
 }  // namespace kv::testing

@@ -23,18 +23,20 @@ class PassRecorder final : public Backend {
   void close() override { backend_->close(); }
   void pump(DisplayCore& core) override;
   std::array<bool, 128> held_keys() override { return backend_->held_keys(); }
-  std::optional<RowMarks> present(const PixelView& page, const RowMarks& marks) override {
-    return backend_->present(page, marks);
-  }
+  std::optional<RowMarks> present(const PixelView& page, const RowMarks& marks) override;
 
   long passes() const { return passes_; }
   // Clock readings at the start of the latest passes, at most a few thousand.
   const std::vector<double>& pass_starts() const { return pass_starts_; }
+  // Clock readings as the latest presents had brought their rows to the
+  // screen, at most a few thousand.
+  const std::vector<double>& present_ends() const { return present_ends_; }
 
  private:
   std::unique_ptr<Backend> backend_;
   long passes_ = 0;
   std::vector<double> pass_starts_;
+  std::vector<double> present_ends_;
 };
 
 }  // namespace kv::testing
