@@ -59,6 +59,10 @@ export WINEPREFIX=$wine_prefix WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
 wineserver -w
 wineserver -p
+# Wine's services start with the first program and live as long as the
+# server: started here, they hold no test's output open, which CTest would
+# wait on.
+wineboot </dev/null >/dev/null 2>&1
 start_x_servers
 
 echo "== ThreadSanitizer: display, presentation thread and frame loop"

@@ -42,12 +42,14 @@ void end_own_prefix() {
 
 // The prefix is whole once the server that made it has ended: before that,
 // every new console's keys come about ten seconds late. A persistent server
-// then saves each session the server's start and Wine's check of the prefix.
+// then saves each session the server's start and Wine's check of the prefix;
+// Wine's services, started with it here, live on attached to no terminal.
 std::string make_prefix() {
   own_prefix = temporary_folder("kv-wine-prefix");
   const std::string environment = "WINEPREFIX=" + shell_word(own_prefix) + " WINEDEBUG=-all ";
   if (std::system((environment + "WINEDLLOVERRIDES='mscoree,mshtml=' wineboot -i >/dev/null 2>&1").c_str()) != 0 ||
-      std::system((environment + "wineserver -w && " + environment + "wineserver -p").c_str()) != 0)
+      std::system((environment + "wineserver -w && " + environment + "wineserver -p && " + environment +
+                   "wineboot </dev/null >/dev/null 2>&1").c_str()) != 0)
     throw std::runtime_error("wineboot could not make a Wine prefix in " + own_prefix);
   std::atexit(end_own_prefix);
   return own_prefix;
