@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the machine lacks, from Debian's packages.
 #   setup.sh        what building and running the program needs
-#   setup.sh test   that and the test stack: X servers, sanitizers, test libraries
+#   setup.sh test   that and the test stack: X servers, sanitizers, test libraries,
+#                   and the Windows cross build with Wine to run it
 # Prints one line naming what it installs; apt's own output is shown only when it fails.
 set -euo pipefail
 
@@ -13,6 +14,7 @@ if [[ "${1:-}" == test ]]; then
     xvfb openbox xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
     weston xwayland tmux
     libxtst-dev libxfixes-dev libxdamage-dev
+    g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 googletest
   )
 fi
 

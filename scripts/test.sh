@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts the X servers the display tests use,
-# and runs every test: the ThreadSanitizer build, the picture fuzz runs,
-# and last the main CTest run, whose summary ends the output.
+# and runs every test: the ThreadSanitizer build, the picture fuzz runs, the
+# Windows build's tests under Wine, and last the main CTest run, whose summary
+# ends the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -16,8 +17,39 @@ cmake --build build-tsan -j "$jobs"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
 
+# Both Windows builds; the 32-bit one is the program alone, as this machine
+# has no 32-bit Wine to run tests with.
+cmake --preset windows >/dev/null
+cmake --build build-windows -j "$jobs"
+cmake --preset windows-x86 >/dev/null
+cmake --build --preset windows-x86 -j "$jobs"
+
+# A player gets kestovaria.exe alone: it may need no DLL but Windows' own.
+check_imports() {
+  local objdump=$1 program=$2 others
+  others=$("$objdump" -p "$program" | awk '/DLL Name:/ {print toupper($3)}' |
+    grep -vxE '(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|OLE32|WINMM|DDRAW|DINPUT8|DINPUT|NTDLL|MSVCRT)\.DLL' || true)
+  if [[ -n "$others" ]]; then
+    echo "$program imports DLLs that are not Windows' own: $others" >&2
+    exit 1
+  fi
+}
+check_imports x86_64-w64-mingw32-objdump build-windows/kestovaria.exe
+check_imports i686-w64-mingw32-objdump build-windows-x86/kestovaria.exe
+
 source scripts/x_servers.sh
-trap stop_x_servers EXIT
+# One Wine prefix for this run, never the user's own; its server is kept
+# running so that each program under Wine starts without checking the prefix.
+wine_prefix=$(mktemp -d)
+stop_all() {
+  WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
+  rm -rf "$wine_prefix"
+  stop_x_servers
+}
+trap stop_all EXIT
+export WINEPREFIX=$wine_prefix WINEDEBUG=-all
+WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+wineserver -p
 start_x_servers
 
 echo "== ThreadSanitizer: display, presentation thread and frame loop"
@@ -26,6 +58,16 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/ts
 
 echo "== Fuzzing the picture decoder and loader"
 bash scripts/fuzz.sh build-fuzz
+
+echo "== The Windows build's tests, under Wine"
+ctest --test-dir build-windows --output-on-failure
+# Wine must offer every instruction set this processor has: the kernel tests
+# may skip under Wine only what they skip natively.
+skipped() { "$@" 2>&1 | grep '^\[  SKIPPED \] [^0-9]' | sort || true; }
+if ! diff <(skipped build/platform/pixels/pixels_tests) <(skipped wine build-windows/platform/pixels/pixels_tests.exe); then
+  echo "Under Wine the kernel tests skipped what the processor has (above)" >&2
+  exit 1
+fi
 
 echo "== Tests"
 ctest --test-dir build --output-on-failure -j "$jobs"

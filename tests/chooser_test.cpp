@@ -13,6 +13,7 @@
 
 #include "tests/support/menu_text.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/tmux_terminal.h"
 
 namespace kv {
 namespace {
@@ -179,37 +180,6 @@ TEST(ChooserProgram, EveryEndIsByItsOwnSignalWithTheTerminalRestored) {
     expect_settings_restored(session);
   }
 }
-
-// A terminal of tmux's on a server of its own, whose screen can be read back.
-class TmuxTerminal {
- public:
-  TmuxTerminal(int rows, const std::string& command)
-      : server_("kv-chooser-" + std::to_string(getpid())) {
-    run("new-session -d -x 80 -y " + std::to_string(rows) + " '" + command + "'");
-  }
-  ~TmuxTerminal() { run("kill-server"); }
-
-  std::string run(const std::string& arguments) {
-    const std::string command = "tmux -f /dev/null -L " + server_ + " " + arguments + " 2>&1";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char bytes[4096];
-      for (std::size_t got; (got = fread(bytes, 1, sizeof bytes, pipe)) > 0;) output.append(bytes, got);
-      pclose(pipe);
-    }
-    return output;
-  }
-  // One line a row, trailing spaces dropped.
-  std::vector<std::string> rows() {
-    std::vector<std::string> lines;
-    std::istringstream screen(run("capture-pane -p"));
-    for (std::string line; std::getline(screen, line);) lines.push_back(line);
-    return lines;
-  }
-
- private:
-  const std::string server_;
-};
 
 template <typename Done>
 bool wait_until(Done done) {

@@ -3,15 +3,14 @@
 #include <cstddef>
 #include <span>
 
+#include "platform/console/bios_keys.h"
+
 // Turns the bytes a terminal sends for key presses into key codes: characters
 // give 0 to 255, keys without a character 256 × E + 255 with E from a PC BIOS
 // style table (plain, Shift, Ctrl and Alt columns). The keypad in application
 // mode gives what it gives in numeric mode. Every other complete sequence, and
 // Alt with a key the table lacks, is still a key: unknown_key.
 namespace kv {
-
-inline constexpr int no_key = -1;
-inline constexpr int unknown_key = 256 * 0xFF + 255;
 
 struct DecodedKey {
   std::size_t length = 0;  // bytes taken; 0 when more bytes are needed to decide

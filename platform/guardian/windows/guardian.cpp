@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform/console/console_restore.h"
+#include "platform/guardian/windows/desktop_mode.h"
 
 namespace kv {
 namespace {
@@ -16,13 +17,17 @@ std::atomic<bool> mode_changed{false};
 // mode for as long as it waits. So a crash puts it back here and ends the
 // process at once, by the exception's code.
 LONG WINAPI on_crash(EXCEPTION_POINTERS* crash) {
-  if (mode_changed.load()) ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr);
+  give_desktop_mode_back();
   give_back_console();
   TerminateProcess(GetCurrentProcess(), crash->ExceptionRecord->ExceptionCode);
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
 }  // namespace
+
+void give_desktop_mode_back() {
+  if (mode_changed.load()) ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr);
+}
 
 void start_guardian() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);

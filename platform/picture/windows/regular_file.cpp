@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace kv {
 namespace {
@@ -34,6 +35,15 @@ std::wstring wide(const std::string& path) {
   return result;
 }
 
+// Device names (CON, NUL, COM1, in any folder and with any extension on most
+// Windows versions) resolve to the device's own \\.\ path. They are refused
+// before opening: opening a port may already change its lines, or wait.
+bool names_a_device(const std::wstring& name) {
+  wchar_t full[MAX_PATH];
+  const DWORD length = GetFullPathNameW(name.c_str(), MAX_PATH, full, nullptr);
+  return length >= 4 && length < MAX_PATH && std::wstring_view(full, 4) == L"\\\\.\\";
+}
+
 }  // namespace
 
 RegularFile::~RegularFile() {
@@ -42,8 +52,9 @@ RegularFile::~RegularFile() {
 
 int RegularFile::open(const std::string& path) {
   const std::wstring name = wide(path);
-  // A folder opens only with backup semantics, so ask its attributes first; a
-  // device name (CON, NUL, COM1) opens as a device, which the file type tells.
+  if (names_a_device(name)) return ENODEV;
+  // A folder opens only with backup semantics, so ask its attributes first;
+  // any other device that opens shows in the file type.
   const DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return EISDIR;
   const HANDLE file = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
