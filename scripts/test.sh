@@ -41,9 +41,14 @@ source scripts/x_servers.sh
 # One Wine prefix for this run, never the user's own; its server is kept
 # running so that each program under Wine starts without checking the prefix.
 wine_prefix=$(mktemp -d)
+# Wine keeps what it learnt of a display's modes in the prefix, so the
+# mode-switching server has a prefix of its own.
+export KV_FULLSCREEN_WINEPREFIX
+KV_FULLSCREEN_WINEPREFIX=$(mktemp -d)
 stop_all() {
   WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
-  rm -rf "$wine_prefix"
+  WINEPREFIX=$KV_FULLSCREEN_WINEPREFIX wineserver -k 2>/dev/null || true
+  rm -rf "$wine_prefix" "$KV_FULLSCREEN_WINEPREFIX"
   stop_x_servers
 }
 trap stop_all EXIT
@@ -51,6 +56,9 @@ export WINEPREFIX=$wine_prefix WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
 wineserver -p
 start_x_servers
+DISPLAY=$KV_FULLSCREEN_DISPLAY WINEPREFIX=$KV_FULLSCREEN_WINEPREFIX WINEDLLOVERRIDES="mscoree,mshtml=" \
+  wineboot -i >/dev/null 2>&1
+WINEPREFIX=$KV_FULLSCREEN_WINEPREFIX wineserver -p
 
 echo "== ThreadSanitizer: display, presentation thread and frame loop"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-suppressions.txt" \

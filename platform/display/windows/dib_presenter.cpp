@@ -55,11 +55,12 @@ bool keeps_eight_bit_channels(HDC dc) {
 bool DibPresenter::start(HWND window, int width, int height) {
   stop();
   window_ = window;
-  dc_ = GetDC(window);
-  if (!dc_) return false;
+  HDC dc = GetDC(window);
+  if (!dc) return false;
   // A 16-bit screen shows 5-6-5 rows unchanged; any other is given 32-bit
   // rows widened by our own shifts, not GDI's.
-  bytes_per_pixel_ = GetDeviceCaps(dc_, BITSPIXEL) == 16 && !keeps_eight_bit_channels(dc_) ? 2 : 4;
+  bytes_per_pixel_ = GetDeviceCaps(dc, BITSPIXEL) == 16 && !keeps_eight_bit_channels(dc) ? 2 : 4;
+  ReleaseDC(window, dc);
   placement_ = place_page(width, height, false);
   shown_.assign(std::size_t{page_width} * page_height * bytes_per_pixel_, 0);
   stale_ = true;
@@ -67,8 +68,6 @@ bool DibPresenter::start(HWND window, int width, int height) {
 }
 
 void DibPresenter::stop() {
-  if (dc_) ReleaseDC(window_, dc_);
-  dc_ = nullptr;
   window_ = nullptr;
   shown_ = {};
 }
@@ -81,7 +80,11 @@ void DibPresenter::send_rows(HDC dc, int first, int count) {
 }
 
 std::optional<RowMarks> DibPresenter::present(const PixelView& page, const RowMarks& marks) {
-  if (!dc_) return std::nullopt;
+  if (!window_) return std::nullopt;
+  // A device context for each presentation: one kept for the window's life
+  // can go on clipping to a visible region from before the window showed.
+  HDC dc = GetDC(window_);
+  if (!dc) return std::nullopt;
   const bool whole = std::exchange(stale_, false);
   const std::ptrdiff_t pitch = std::ptrdiff_t{page_width} * bytes_per_pixel_;
   RowMarks sent;
@@ -102,15 +105,16 @@ std::optional<RowMarks> DibPresenter::present(const PixelView& page, const RowMa
     if (written && !whole) {
       if (run < 0) run = row;
     } else if (run >= 0) {
-      send_rows(dc_, run, row - run);
+      send_rows(dc, run, row - run);
       run = -1;
     }
   }
   if (whole) {
     RECT client{};
     GetClientRect(window_, &client);
-    paint(dc_, client);
+    paint(dc, client);
   }
+  ReleaseDC(window_, dc);
   return sent;
 }
 

@@ -32,7 +32,6 @@ class DibPresenter {
   void send_rows(HDC dc, int first, int count);
 
   HWND window_ = nullptr;
-  HDC dc_ = nullptr;
   int bytes_per_pixel_ = 4;
   PagePlacement placement_;
   std::vector<std::uint8_t> shown_;

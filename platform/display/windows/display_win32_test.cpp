@@ -124,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(Depths, Win32Display, ::testing::Values(16, 32));
 
 TEST_P(Win32Display, TheWindowIsCaptionedStyledSizedAndCentred) {
   BOOL saver = TRUE;
+  // Wine keeps the setting in the X server once its window system is loaded,
+  // which a device context does; before, it would keep this one to itself.
+  ReleaseDC(nullptr, GetDC(nullptr));
   ASSERT_TRUE(SystemParametersInfoW(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, 0));
   SystemParametersInfoW(SPI_GETSCREENSAVEACTIVE, 0, &saver, 0);
   ASSERT_TRUE(saver);

@@ -55,7 +55,7 @@ class GdiBackend final : public Backend {
   bool over_page(POINT screen) const;
   void confine();
   void sync_activation();
-  void expect_screen();
+  bool ours(int width, int height) const;
 
   int depth_ = 0;
   std::wstring caption_;
@@ -78,9 +78,11 @@ class GdiBackend final : public Backend {
   bool switch_asked_ = false;
   bool lost_ = false;
   // Our own mode changes: the system tells of them while we make them, and
-  // may tell again later of the size they left; any other change is someone else's.
+  // may tell again later of the sizes they left, the desktop's or the mode's;
+  // a change to any other size is someone else's.
   bool switching_ = false;
-  SIZE expected_screen_{};
+  SIZE desktop_{};
+  SIZE mode_{};
   DWORD last_reopen_ = 0;
   DWORD last_pointer_check_ = 0;
 };
@@ -89,6 +91,7 @@ bool GdiBackend::open(int depth, bool full_screen, const std::string& caption) {
   depth_ = depth;
   caption_ = wide(caption);
   if (!register_window_class(procedure)) return false;
+  desktop_ = primary_screen_size();
   // Read before the first window: Wine's window system may change it as it starts.
   SystemParametersInfoW(SPI_GETSCREENSAVEACTIVE, 0, &screensaver_was_active_, 0);
   if (open_form(full_screen) || open_form(!full_screen)) {
@@ -117,7 +120,7 @@ bool GdiBackend::open_form(bool full_screen) {
   }
   window_ = window;
   full_screen_ = full_screen;
-  expect_screen();
+  if (full_screen) mode_ = client;
   if (!presenter_.start(window, client.cx, client.cy)) {
     close_form();
     return false;
@@ -138,7 +141,6 @@ void GdiBackend::close_form() {
     restore_desktop_mode(std::exchange(switched_device_, {}));
     switching_ = false;
   }
-  expect_screen();
 }
 
 void GdiBackend::close() {
@@ -152,7 +154,9 @@ void GdiBackend::close() {
   SystemParametersInfoW(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
 }
 
-void GdiBackend::expect_screen() { expected_screen_ = primary_screen_size(); }
+bool GdiBackend::ours(int width, int height) const {
+  return (width == desktop_.cx && height == desktop_.cy) || (width == mode_.cx && height == mode_.cy);
+}
 
 // Alt+Enter and the maximise button: the other form, or back to this one.
 void GdiBackend::switch_form() {
@@ -296,7 +300,7 @@ LRESULT GdiBackend::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_DISPLAYCHANGE:
-      if (!switching_ && (LOWORD(l) != expected_screen_.cx || HIWORD(l) != expected_screen_.cy)) lost_ = true;
+      if (!switching_ && !ours(LOWORD(l), HIWORD(l))) lost_ = true;
       break;
   }
   return DefWindowProcW(window, message, w, l);

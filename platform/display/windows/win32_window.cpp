@@ -48,8 +48,6 @@ std::optional<MONITORINFOEXW> monitor_under_pointer() {
 bool register_window_class(WNDPROC procedure) {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
-  // One device context for the window's life: presentation draws every 10 ms.
-  window_class.style = CS_OWNDC;
   window_class.lpfnWndProc = procedure;
   window_class.hInstance = instance();
   window_class.hIcon = LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
