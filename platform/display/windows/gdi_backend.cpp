@@ -92,7 +92,6 @@ bool GdiBackend::open(int depth, bool full_screen, const std::string& caption) {
   caption_ = wide(caption);
   if (!register_window_class(procedure)) return false;
   desktop_ = primary_screen_size();
-  // Read before the first window: Wine's window system may change it as it starts.
   SystemParametersInfoW(SPI_GETSCREENSAVEACTIVE, 0, &screensaver_was_active_, 0);
   if (open_form(full_screen) || open_form(!full_screen)) {
     // Suspended for this session only: the user's profile keeps its setting.
