@@ -342,6 +342,14 @@ TEST_P(Win32Display, FullScreenSwitchesTheModeAndBack) {
   }));
   expect_shows(again, 0, top);
 
+  // Someone else gives the desktop its mode back: full screen opens anew.
+  ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr);
+  EXPECT_TRUE(wait_until([&] {
+    HWND now = FindWindowW(window_class, nullptr);
+    return now && now != again && current_mode().dmPelsHeight == DWORD(height);
+  }));
+  expect_shows(FindWindowW(window_class, nullptr), 0, top);
+
   close_display();
   EXPECT_EQ(current_mode().dmPelsWidth, desktop.dmPelsWidth);
   EXPECT_EQ(current_mode().dmPelsHeight, desktop.dmPelsHeight);

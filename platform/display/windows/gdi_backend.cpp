@@ -77,9 +77,9 @@ class GdiBackend final : public Backend {
   bool present_all_ = false;
   bool switch_asked_ = false;
   bool lost_ = false;
-  // Our own mode changes: the system tells of them while we make them, and
-  // may tell again later of the sizes they left, the desktop's or the mode's;
-  // a change to any other size is someone else's.
+  // Our own mode changes: the system tells of them while we make them; a
+  // change that leaves the screen at another size than ours (the mode's in
+  // full screen, else the desktop's) is someone else's.
   bool switching_ = false;
   SIZE desktop_{};
   SIZE mode_{};
@@ -154,7 +154,8 @@ void GdiBackend::close() {
 }
 
 bool GdiBackend::ours(int width, int height) const {
-  return (width == desktop_.cx && height == desktop_.cy) || (width == mode_.cx && height == mode_.cy);
+  const SIZE expected = full_screen_ && window_ ? mode_ : desktop_;
+  return width == expected.cx && height == expected.cy;
 }
 
 // Alt+Enter and the maximise button: the other form, or back to this one.
