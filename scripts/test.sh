@@ -24,22 +24,30 @@ cmake --build build-windows -j "$jobs"
 cmake --preset windows-x86 >/dev/null
 cmake --build --preset windows-x86 -j "$jobs"
 
-# A player gets kestovaria.exe alone: it may need no DLL but Windows' own.
-check_imports() {
-  local objdump=$1 program=$2 others
-  others=$("$objdump" -p "$program" | awk '/DLL Name:/ {print toupper($3)}' |
+# A player gets kestovaria.exe alone: it may need no DLL but Windows' own, and
+# it is a console program, which Windows gives a console when double-clicked.
+check_program() {
+  local objdump=$1 program=$2 headers others
+  headers=$("$objdump" -p "$program")
+  others=$(awk '/DLL Name:/ {print toupper($3)}' <<<"$headers" |
     grep -vxE '(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|OLE32|WINMM|DDRAW|DINPUT8|DINPUT|NTDLL|MSVCRT)\.DLL' || true)
   if [[ -n "$others" ]]; then
     echo "$program imports DLLs that are not Windows' own: $others" >&2
     exit 1
   fi
+  if ! grep -q 'Subsystem.*(Windows CUI)' <<<"$headers"; then
+    echo "$program is not a console program" >&2
+    exit 1
+  fi
 }
-check_imports x86_64-w64-mingw32-objdump build-windows/kestovaria.exe
-check_imports i686-w64-mingw32-objdump build-windows-x86/kestovaria.exe
+check_program x86_64-w64-mingw32-objdump build-windows/kestovaria.exe
+check_program i686-w64-mingw32-objdump build-windows-x86/kestovaria.exe
 
 source scripts/x_servers.sh
-# One Wine prefix for this run, never the user's own; its server is kept
-# running so that each program under Wine starts without checking the prefix.
+# One Wine prefix for this run, never the user's own. It is whole once the
+# server that made it has ended (before that, every new console's keys come
+# about ten seconds late); a server kept running after that spares each
+# program under Wine the server's start and the check of the prefix.
 wine_prefix=$(mktemp -d)
 # Wine keeps what it learnt of a display's modes in the prefix, so the
 # mode-switching server has a prefix of its own.
@@ -54,7 +62,12 @@ stop_all() {
 trap stop_all EXIT
 export WINEPREFIX=$wine_prefix WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+wineserver -w
 wineserver -p
+# Wine's services start with the first program and live as long as the
+# server: started here, they hold no test's output open, which CTest would
+# wait on.
+wineboot </dev/null >/dev/null 2>&1
 start_x_servers
 DISPLAY=$KV_FULLSCREEN_DISPLAY WINEPREFIX=$KV_FULLSCREEN_WINEPREFIX WINEDLLOVERRIDES="mscoree,mshtml=" \
   wineboot -i >/dev/null 2>&1

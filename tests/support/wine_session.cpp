@@ -40,12 +40,16 @@ void end_own_prefix() {
   std::filesystem::remove_all(own_prefix);
 }
 
-// A persistent server saves each session the server's start and Wine's check of the prefix.
+// The prefix is whole once the server that made it has ended: before that,
+// every new console's keys come about ten seconds late. A persistent server
+// then saves each session the server's start and Wine's check of the prefix;
+// Wine's services, started with it here, live on attached to no terminal.
 std::string make_prefix() {
   own_prefix = temporary_folder("kv-wine-prefix");
   const std::string environment = "WINEPREFIX=" + shell_word(own_prefix) + " WINEDEBUG=-all ";
   if (std::system((environment + "WINEDLLOVERRIDES='mscoree,mshtml=' wineboot -i >/dev/null 2>&1").c_str()) != 0 ||
-      std::system((environment + "wineserver -p").c_str()) != 0)
+      std::system((environment + "wineserver -w && " + environment + "wineserver -p && " + environment +
+                   "wineboot </dev/null >/dev/null 2>&1").c_str()) != 0)
     throw std::runtime_error("wineboot could not make a Wine prefix in " + own_prefix);
   std::atexit(end_own_prefix);
   return own_prefix;
@@ -86,6 +90,7 @@ WineSession::WineSession(const WineOptions& options) : folder_(temporary_folder(
   // The shell outlives a Ctrl+C (a handler, unlike an ignored signal, is not
   // inherited by wine) to write the status and the settings after.
   std::ofstream(folder_ + "/run.sh") << "trap : INT\n"
+
                                      << "cd " << shell_word(folder_) << "\n"
                                      << "stty -g > before\n"
                                      << environment << wait_for_keys
@@ -116,7 +121,9 @@ WineSession::~WineSession() {
 void WineSession::send_keys(const std::vector<std::string>& keys) {
   for (const std::string& key : keys) {
     terminal_->run("send-keys " + shell_word(key));
-    std::this_thread::sleep_for(100ms);
+    // Wine waits a moment after ESC for the rest of a sequence, and a busy
+    // machine may stretch that moment.
+    std::this_thread::sleep_for(key == "Escape" ? 500ms : 100ms);
   }
 }
 

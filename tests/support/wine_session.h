@@ -47,8 +47,8 @@ class WineSession {
   WineSession& operator=(const WineSession&) = delete;
 
   // Keys by tmux's names ("x", "3", "Enter", "Escape", "F1", "C-c", "M-x"),
-  // each sent alone a little apart: Wine reads Escape followed at once by
-  // another key as Alt with that key.
+  // each sent alone a little apart, and Escape longer apart: Wine reads
+  // Escape followed soon by another key as Alt with that key.
   void send_keys(const std::vector<std::string>& keys);
 
   // The terminal's screen, one line a row, trailing spaces dropped.

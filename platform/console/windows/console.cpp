@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <mutex>
 #include <span>
@@ -13,6 +14,7 @@
 #include "platform/console/program_end.h"
 #include "platform/console/windows/console_key_decoder.h"
 #include "platform/console/windows/control_handler.h"
+#include "platform/clock.h"
 #include "platform/error.h"
 
 namespace kv {
@@ -44,14 +46,18 @@ struct Console {
   std::mutex keys_mutex;
   ConsoleKeyDecoder decoder;
   KeyRing keys;
+  double last_look = 0;  // when console_escape_typed last took the console's events
 };
+
+// The console's calls fail for a closed or broken handle, which errno calls an I/O error.
+void console_failed() { set_error(EIO); }
 
 void save_mode(HANDLE handle, SavedMode& before, DWORD wanted_bits) {
   DWORD mode = 0;
   if (!GetConsoleMode(handle, &mode)) return;
   before.mode = mode;
   before.saved.store(true);
-  if ((mode | wanted_bits) != mode && !SetConsoleMode(handle, mode | wanted_bits)) set_error(int(GetLastError()));
+  if ((mode | wanted_bits) != mode && !SetConsoleMode(handle, mode | wanted_bits)) console_failed();
 }
 
 // Processed input makes Ctrl+C and Ctrl+Break control events, never keys;
@@ -83,23 +89,25 @@ void write_all(HANDLE output, std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
     if (!WriteFile(output, bytes.data(), DWORD(bytes.size()), &written, nullptr) || written == 0) {
-      set_error(int(GetLastError()));
+      console_failed();
       return;
     }
     bytes.remove_prefix(written);
   }
 }
 
-// Decodes the key events already in the console's input, without waiting.
-// False when the input cannot be read.
-bool take_events(Console& console) {
+// Decodes the key events already in the console's input, without waiting:
+// how many events it took, or -1 when the input cannot be read.
+int take_events(Console& console) {
   INPUT_RECORD records[64];
+  int taken = 0;
   for (;;) {
     DWORD pending = 0;
-    if (!GetNumberOfConsoleInputEvents(console.input, &pending)) return false;
-    if (pending == 0) return true;
+    if (!GetNumberOfConsoleInputEvents(console.input, &pending)) return -1;
     DWORD count = 0;
-    if (!ReadConsoleInputW(console.input, records, DWORD(std::size(records)), &count)) return false;
+    if (pending == 0 || !ReadConsoleInputW(console.input, records, DWORD(std::size(records)), &count) || count == 0)
+      return taken;
+    taken += int(count);
     for (const INPUT_RECORD& record : std::span(records, count)) {
       if (record.EventType != KEY_EVENT) continue;
       const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
@@ -124,7 +132,7 @@ void clear_console() {
   if (!shown.output_is_console) return;
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!GetConsoleScreenBufferInfo(shown.output, &info)) {
-    set_error(int(GetLastError()));
+    console_failed();
     return;
   }
   const COORD top_left{0, shown.top};
@@ -134,7 +142,7 @@ void clear_console() {
   if (!FillConsoleOutputCharacterW(shown.output, L' ', cells, top_left, &done) ||
       !FillConsoleOutputAttribute(shown.output, info.wAttributes, cells, top_left, &done) ||
       !SetConsoleCursorPosition(shown.output, top_left))
-    set_error(int(GetLastError()));
+    console_failed();
 }
 
 void write_console_line(std::string_view text) {
@@ -147,29 +155,40 @@ void write_console_line(std::string_view text) {
 }
 
 // Waiting on the input handle returns as soon as events come, and at the
-// latest after 50 ms, when a close request may have left a key.
+// latest after 50 ms, when a close request may have left a key. A wake-up
+// that brings no event is followed by a plain 50 ms sleep, so that a handle
+// that stays signalled can never make this spin.
 int read_console_key() {
   Console& typed = console();
   install_control_handler(push_key);
+  bool woken = false;
   for (;;) {
-    bool readable = false;
+    int taken = -1;
     {
       std::lock_guard lock(typed.keys_mutex);
-      readable = typed.input_is_console && take_events(typed);
+      if (typed.input_is_console) taken = take_events(typed);
       if (auto key = typed.keys.pop()) return *key;
     }
-    if (readable) {
-      WaitForSingleObject(typed.input, 50);
-    } else {
+    if (taken < 0 || (woken && taken == 0)) {
       Sleep(50);
+      woken = false;
+    } else {
+      woken = WaitForSingleObject(typed.input, 50) == WAIT_OBJECT_0;
     }
   }
 }
 
+// Without a display the frame loop asks at full speed. The console is looked
+// at once a millisecond at most: each look is a call into the console's
+// driver (under Wine, a round trip to its server).
 bool console_escape_typed() {
   Console& typed = console();
   std::lock_guard lock(typed.keys_mutex);
-  if (typed.input_is_console) take_events(typed);
+  const double now = clock_seconds();
+  if (typed.input_is_console && now - typed.last_look >= 0.001) {
+    take_events(typed);
+    typed.last_look = now;
+  }
   return typed.keys.take_through(escape);
 }
 
