@@ -69,9 +69,14 @@ wineserver -p
 # wait on.
 wineboot </dev/null >/dev/null 2>&1
 start_x_servers
-DISPLAY=$KV_FULLSCREEN_DISPLAY WINEPREFIX=$KV_FULLSCREEN_WINEPREFIX WINEDLLOVERRIDES="mscoree,mshtml=" \
-  wineboot -i >/dev/null 2>&1
-WINEPREFIX=$KV_FULLSCREEN_WINEPREFIX wineserver -p
+# The mode-switching server's prefix, made the same way, on that server.
+(
+  export DISPLAY=$KV_FULLSCREEN_DISPLAY WINEPREFIX=$KV_FULLSCREEN_WINEPREFIX
+  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+  wineserver -w
+  wineserver -p
+  wineboot </dev/null >/dev/null 2>&1
+)
 
 echo "== ThreadSanitizer: display, presentation thread and frame loop"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-suppressions.txt" \
