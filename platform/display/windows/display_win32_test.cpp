@@ -164,7 +164,7 @@ TEST_P(Win32Display, TheWindowIsCaptionedStyledSizedAndCentred) {
   EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(nullptr), window_class, &registered));
 }
 
-TEST_P(Win32Display, ShowsThePageExactlyAndOnlyWhatChanged) {
+TEST_P(Win32Display, ShowsThePageExactly) {
   HWND window = open();
   ASSERT_NE(window, nullptr);
   const Image picture = pattern();
