@@ -49,9 +49,14 @@ source scripts/x_servers.sh
 # about ten seconds late); a server kept running after that spares each
 # program under Wine the server's start and the check of the prefix.
 wine_prefix=$(mktemp -d)
+# Wine keeps what it learnt of a display's modes in the prefix, so the
+# mode-switching server has a prefix of its own.
+export KV_FULLSCREEN_WINEPREFIX
+KV_FULLSCREEN_WINEPREFIX=$(mktemp -d)
 stop_all() {
   WINEPREFIX=$wine_prefix wineserver -k 2>/dev/null || true
-  rm -rf "$wine_prefix"
+  WINEPREFIX=$KV_FULLSCREEN_WINEPREFIX wineserver -k 2>/dev/null || true
+  rm -rf "$wine_prefix" "$KV_FULLSCREEN_WINEPREFIX"
   stop_x_servers
 }
 trap stop_all EXIT
@@ -64,6 +69,14 @@ wineserver -p
 # wait on.
 wineboot </dev/null >/dev/null 2>&1
 start_x_servers
+# The mode-switching server's prefix, made the same way, on that server.
+(
+  export DISPLAY=$KV_FULLSCREEN_DISPLAY WINEPREFIX=$KV_FULLSCREEN_WINEPREFIX
+  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+  wineserver -w
+  wineserver -p
+  wineboot </dev/null >/dev/null 2>&1
+)
 
 echo "== ThreadSanitizer: display, presentation thread and frame loop"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan-suppressions.txt" \

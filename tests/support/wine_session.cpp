@@ -80,7 +80,7 @@ WineSession::WineSession(const WineOptions& options) : folder_(temporary_folder(
     throw std::runtime_error(program + " is missing: cmake --preset windows && cmake --build --preset windows");
   const std::string environment =
       (options.display.empty() ? "unset DISPLAY WAYLAND_DISPLAY\n" : "export DISPLAY=" + shell_word(options.display) + "\n") +
-      "export WINEPREFIX=" + shell_word(prefix()) + " WINEDEBUG=-all\n";
+      "export WINEPREFIX=" + shell_word(options.prefix.empty() ? prefix() : options.prefix) + " WINEDEBUG=-all\n";
   const std::string wait_for_keys =
       options.type_ahead.empty() ? "" : "while [ ! -e go ]; do sleep 0.02; done\n";
   // Wine's console process, in this terminal's session, outlives the program

@@ -34,6 +34,9 @@ struct WineOptions {
   int columns = 80;
   std::string redirection{};  // shell redirections for the program, e.g. "> /tmp/menu.txt"
   std::vector<std::string> type_ahead{};  // keys typed before the program starts (tmux names)
+  // Empty: prefix(). Wine keeps what it learnt of a display's modes in the
+  // prefix, so an X server other than the first needs a prefix of its own.
+  std::string prefix{};
 };
 
 class WineSession {
