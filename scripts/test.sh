@@ -21,6 +21,8 @@ cmake --build build-fuzz -j "$jobs"
 # has no 32-bit Wine to run tests with.
 cmake --preset windows >/dev/null
 cmake --build build-windows -j "$jobs"
+# The zip a player unpacks; a test runs it from a folder of its own.
+cmake --build build-windows --target package >/dev/null
 cmake --preset windows-x86 >/dev/null
 cmake --build --preset windows-x86 -j "$jobs"
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
@@ -126,6 +127,33 @@ TEST_P(WineWindow, ShowsTheMenuScreenExactlyUntilEscape) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, WineWindow, ::testing::Values(16, 32),
                          [](const auto& info) { return "Depth" + std::to_string(info.param); });
+
+// The Windows zip as a player unpacks it, into a folder of their own: the
+// program started there finds its pictures beside it.
+TEST_P(WineWindow, TheUnpackedZipShowsTheMenuScreenUntilEscape) {
+  xtest::XClient x;
+  ASSERT_TRUE(x.connected()) << "needs the X server that scripts/test.sh starts";
+  load_pictures();
+  char unpacked[] = "/tmp/kv-zip-XXXXXX";
+  ASSERT_TRUE(mkdtemp(unpacked));
+  const std::string unpack = std::string("cd ") + unpacked + " && cmake -E tar xf " KESTOVARIA_WINDOWS_ZIP;
+  ASSERT_EQ(std::system(unpack.c_str()), 0) << "cmake --build build-windows --target package makes the zip";
+  x.move_pointer(0, 0);
+  wine.emplace(WineOptions{.display = std::getenv("DISPLAY"),
+                           .folder = std::string(unpacked) + "/" KESTOVARIA_ZIP_FOLDER});
+  ASSERT_TRUE(wine->wait_for_rows(menu_rows(), 20s)) << wine->screen_text();
+  wine->send_keys({depth() == 16 ? "1" : "2"});
+  const auto found = x.find_window(title, 20.0);
+  ASSERT_TRUE(found) << wine->screen_text();
+  EXPECT_TRUE(xtest::wait_until(
+      [&] { return x.read_pixels(*found, {0, 0, width, height}) == expected::settled_screen(*menu, *cursor, -25, -25); },
+      10.0));
+  x.focus(*found);
+  ASSERT_TRUE(xtest::wait_until([&] { return x.focused() == *found; }));
+  hold_escape(x);
+  EXPECT_EQ(wine->wait_exit(), 0);
+  std::filesystem::remove_all(unpacked);
+}
 
 class WineFullScreen : public WineDisplay {};
 

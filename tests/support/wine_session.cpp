@@ -76,8 +76,10 @@ const std::string& WineSession::prefix() {
 }
 
 WineSession::WineSession(const WineOptions& options) : folder_(temporary_folder("kv-wine-session")) {
-  if (!std::filesystem::is_regular_file(program))
-    throw std::runtime_error(program + " is missing: cmake --preset windows && cmake --build --preset windows");
+  const std::string started_in = options.folder.empty() ? source_dir : options.folder;
+  const std::string executable = options.folder.empty() ? program : options.folder + "/kestovaria.exe";
+  if (!std::filesystem::is_regular_file(executable))
+    throw std::runtime_error(executable + " is missing: cmake --preset windows && cmake --build --preset windows");
   const std::string environment =
       (options.display.empty() ? "unset DISPLAY WAYLAND_DISPLAY\n" : "export DISPLAY=" + shell_word(options.display) + "\n") +
       "export WINEPREFIX=" + shell_word(options.prefix.empty() ? prefix() : options.prefix) + " WINEDEBUG=-all\n";
@@ -94,8 +96,8 @@ WineSession::WineSession(const WineOptions& options) : folder_(temporary_folder(
                                      << "cd " << shell_word(folder_) << "\n"
                                      << "stty -g > before\n"
                                      << environment << wait_for_keys
-                                     << "cd " << shell_word(source_dir) << "\n"
-                                     << "wine " << shell_word(program) << " " << options.redirection << "\n"
+                                     << "cd " << shell_word(started_in) << "\n"
+                                     << "wine " << shell_word(executable) << " " << options.redirection << "\n"
                                      << "status=$?\n"
                                      << "cd " << shell_word(folder_) << "\n"
                                      << conhost_gone

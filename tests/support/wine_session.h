@@ -10,7 +10,8 @@
 
 #include "tests/support/tmux_terminal.h"
 
-// The Windows build of the program run by Wine, from the repository root, on
+// The Windows build of the program run by Wine, from the repository root or a
+// player's folder, on
 // a terminal of tmux's, driven and read as a user at that terminal would.
 // Wine's console repaints cells with cursor controls, so what counts is the
 // screen (rows()), never the bytes.
@@ -25,7 +26,8 @@
 // The Wine prefix is WINEPREFIX when set (scripts/test.sh makes one per test
 // run); otherwise one made for this test process in a temporary folder and
 // ended with it. WINEDEBUG is -all. The program is the Windows build's
-// kestovaria.exe (KESTOVARIA_WINDOWS_PROGRAM); a missing one fails the test.
+// kestovaria.exe (KESTOVARIA_WINDOWS_PROGRAM), or the one in the folder
+// given; a missing one fails the test.
 namespace kv {
 
 struct WineOptions {
@@ -37,6 +39,10 @@ struct WineOptions {
   // Empty: prefix(). Wine keeps what it learnt of a display's modes in the
   // prefix, so an X server other than the first needs a prefix of its own.
   std::string prefix{};
+  // A folder as a player lays it out, kestovaria.exe beside gfx\, which the
+  // program is started in; empty: the Windows build's program, started in the
+  // repository root.
+  std::string folder{};
 };
 
 class WineSession {
