@@ -98,6 +98,8 @@ class WaylandBackend final : public Backend {
 
   bool configured_ = false;
   bool switch_asked_ = false;
+  bool maximised_ = false;
+  bool full_screen_when_restored_ = false;
   bool present_all_ = false;
   bool pointer_hidden_ = false;
   bool confined_ = false;
@@ -266,7 +268,9 @@ bool WaylandBackend::map_frame(bool full_screen) {
   if (!frame_) return false;
   libdecor_frame_set_title(frame_, caption_.c_str());
   libdecor_frame_set_app_id(frame_, "kestovaria");
-  libdecor_frame_unset_capabilities(frame_, LIBDECOR_ACTION_RESIZE);
+  // The frame offers maximising only to a window that may be resized; a
+  // window whose smallest and largest sizes are its own stays 800 × 600, and
+  // every configuration is answered at that size.
   libdecor_frame_set_min_content_size(frame_, page_width, page_height);
   libdecor_frame_set_max_content_size(frame_, page_width, page_height);
   {
@@ -318,7 +322,9 @@ void WaylandBackend::configure(libdecor_configuration* configuration) {
     height = page_height;
   }
   // Maximising is the way into full screen, as Alt+Enter is.
-  if ((state & LIBDECOR_WINDOW_STATE_MAXIMIZED) && !full_screen) switch_asked_ = true;
+  maximised_ = (state & LIBDECOR_WINDOW_STATE_MAXIMIZED) != 0;
+  if (maximised_ && !full_screen) switch_asked_ = true;
+  if (!maximised_ && !full_screen && std::exchange(full_screen_when_restored_, false)) switch_asked_ = true;
   libdecor_state* size = libdecor_state_new(width, height);
   libdecor_frame_commit(frame_, size, configuration);
   libdecor_state_free(size);
@@ -413,8 +419,12 @@ void WaylandBackend::pump(DisplayCore& core) {
   if (std::exchange(switch_asked_, false)) {
     if (full_screen_) {
       libdecor_frame_unset_fullscreen(frame_);
-    } else {
+    } else if (maximised_) {
+      // Weston takes no full-screen request from a maximised window:
+      // it is given back its own size first.
       libdecor_frame_unset_maximized(frame_);
+      full_screen_when_restored_ = true;
+    } else {
       libdecor_frame_set_fullscreen(frame_, nullptr);
     }
   }
@@ -472,7 +482,7 @@ void WaylandBackend::disconnect() {
   compositor_ = nullptr;
   registry_ = nullptr;
   display_ = nullptr;
-  configured_ = focused_ = over_surface_ = false;
+  configured_ = focused_ = over_surface_ = maximised_ = full_screen_when_restored_ = false;
   keys_.fill(false);
 }
 
