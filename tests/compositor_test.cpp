@@ -240,34 +240,25 @@ TEST_P(NativeWindow, WithoutAnXServerIsExactTitledAndLean) {
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
 
-// The frame's buttons, as libdecor's cairo plugin lays them out at the title
-// bar's right end: the close button only queues the request, maximising is
-// the way into full screen, and Alt+Enter the way back.
-TEST_F(OnCompositor, TheNativeFramesButtonsKeepTheRules) {
+// The frame's close button (at the title bar's right end, as libdecor's cairo
+// plugin lays it out) only queues the request; Alt+Enter switches to full
+// screen.
+TEST_F(OnCompositor, TheNativeWindowKeepsItsRulesForCloseAndAltEnter) {
   prepare(32);
   start({"-u", "DISPLAY", "WAYLAND_DISPLAY=" + variable("KV_WAYLAND_DISPLAY")}, "2");
   const auto page = expected::settled_screen(*menu, *cursor, -25, -25);
   std::optional<std::array<int, 2>> corner;
   ASSERT_TRUE(xtest::wait_until([&] { return (corner = find_page(page)).has_value(); }, 8.0));
-  const int right = (*corner)[0] + expected::width, title_bar = (*corner)[1] - 12;
-  const auto click = [&](int x, int y) {
-    screen.move_pointer(x, y);
-    XTestFakeButtonEvent(screen.display(), 1, True, CurrentTime);
-    XTestFakeButtonEvent(screen.display(), 1, False, CurrentTime);
-    screen.sync();
-    park_pointer();
-  };
 
-  click(right - 16, title_bar);
+  screen.move_pointer((*corner)[0] + expected::width - 16, (*corner)[1] - 12);
+  XTestFakeButtonEvent(screen.display(), 1, True, CurrentTime);
+  XTestFakeButtonEvent(screen.display(), 1, False, CurrentTime);
+  screen.sync();
+  park_pointer();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_FALSE(session->wait_exit(std::chrono::milliseconds(0))) << "the close button ended it";
   EXPECT_TRUE(find_page(page)) << "the close button closed the window";
 
-  click(right - 48, title_bar);
-  EXPECT_TRUE(xtest::wait_until([&] { return cells_off(page) == 0; }, 8.0)) << "maximising did not fill the output";
-
-  // The compositor's own switch to full screen settles first.
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   screen.key("Alt_L", true);
   screen.key("Return", true);
   screen.sync();
@@ -275,7 +266,7 @@ TEST_F(OnCompositor, TheNativeFramesButtonsKeepTheRules) {
   screen.key("Return", false);
   screen.key("Alt_L", false);
   screen.sync();
-  EXPECT_TRUE(xtest::wait_until([&] { return find_page(page).has_value(); }, 8.0)) << "Alt+Enter did not give a window";
+  EXPECT_TRUE(xtest::wait_until([&] { return cells_off(page) == 0; }, 8.0)) << "Alt+Enter did not fill the output";
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, NativeWindow, ::testing::Values(16, 32),

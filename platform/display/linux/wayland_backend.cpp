@@ -100,6 +100,7 @@ class WaylandBackend final : public Backend {
   bool switch_asked_ = false;
   bool maximised_ = false;
   bool full_screen_when_restored_ = false;
+  bool restored_ = false;
   bool present_all_ = false;
   bool pointer_hidden_ = false;
   bool confined_ = false;
@@ -321,10 +322,16 @@ void WaylandBackend::configure(libdecor_configuration* configuration) {
     width = page_width;
     height = page_height;
   }
-  // Maximising is the way into full screen, as Alt+Enter is.
+  // Maximising is the way into full screen, as Alt+Enter is. A maximised
+  // window must fill the size it is given, so this configuration is not
+  // taken: the window asks to be given back its own size, and then for full
+  // screen, which the compositor does not grant a maximised window.
   maximised_ = (state & LIBDECOR_WINDOW_STATE_MAXIMIZED) != 0;
-  if (maximised_ && !full_screen) switch_asked_ = true;
-  if (!maximised_ && !full_screen && std::exchange(full_screen_when_restored_, false)) switch_asked_ = true;
+  if (maximised_ && !full_screen) {
+    switch_asked_ = true;
+    return;
+  }
+  if (!full_screen && std::exchange(full_screen_when_restored_, false)) restored_ = true;
   libdecor_state* size = libdecor_state_new(width, height);
   libdecor_frame_commit(frame_, size, configuration);
   libdecor_state_free(size);
@@ -346,7 +353,8 @@ void WaylandBackend::pointer_at(wl_surface* surface, wl_fixed_t x, wl_fixed_t y)
 
 void WaylandBackend::key(std::uint32_t key, bool down) {
   if (key >= keys_.size()) return;
-  if (key == KEY_ENTER && down && !keys_[KEY_ENTER] && (keys_[KEY_LEFTALT] || keys_[KEY_RIGHTALT]))
+  // A Wayland keyboard sends no repeats: every press is one.
+  if (key == KEY_ENTER && down && (keys_[KEY_LEFTALT] || keys_[KEY_RIGHTALT]))
     switch_asked_ = true;
   keys_[key] = down;
 }
@@ -420,8 +428,6 @@ void WaylandBackend::pump(DisplayCore& core) {
     if (full_screen_) {
       libdecor_frame_unset_fullscreen(frame_);
     } else if (maximised_) {
-      // Weston takes no full-screen request from a maximised window:
-      // it is given back its own size first.
       libdecor_frame_unset_maximized(frame_);
       full_screen_when_restored_ = true;
     } else {
@@ -438,6 +444,9 @@ std::optional<RowMarks> WaylandBackend::present(const PixelView& page, const Row
   if (!display_ || !presenter_.started()) return std::nullopt;
   const RowMarks sent = presenter_.present(surface_, page, marks);
   wl_display_flush(display_);
+  // Full screen is asked for once the window has shown itself at its own
+  // size again: asked for earlier, it is ignored.
+  if (std::exchange(restored_, false)) switch_asked_ = true;
   return sent;
 }
 
@@ -482,7 +491,7 @@ void WaylandBackend::disconnect() {
   compositor_ = nullptr;
   registry_ = nullptr;
   display_ = nullptr;
-  configured_ = focused_ = over_surface_ = maximised_ = full_screen_when_restored_ = false;
+  configured_ = focused_ = over_surface_ = maximised_ = full_screen_when_restored_ = restored_ = false;
   keys_.fill(false);
 }
 
