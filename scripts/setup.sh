@@ -6,7 +6,10 @@
 # Prints one line naming what it installs; apt's own output is shown only when it fails.
 set -euo pipefail
 
-packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev libxrandr-dev)
+# libdecor draws a Wayland window's title bar only through a plugin, which
+# its package merely recommends.
+packages=(g++ make cmake pkg-config libsdl2-dev libx11-dev libxrandr-dev
+  libwayland-dev wayland-protocols libdecor-0-dev libdecor-0-plugin-1-cairo)
 if [[ "${1:-}" == test ]]; then
   packages+=(
     clang libclang-rt-dev

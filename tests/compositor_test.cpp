@@ -2,19 +2,23 @@
 // starts, looked at on the compositor's own screen as a player sees it.
 // Through XWayland, full screen fills the output with the page scaled up, its
 // aspect kept, and a window is the same window as on any X server; with no X
-// server, SDL's Wayland driver opens the display on the compositor itself.
+// server, the program opens the display on the compositor itself.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/picture/image.h"
 #include "platform/picture/picture_file.h"
 #include "tests/support/menu_pixels.h"
+#include "tests/support/process_usage.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/x_client.h"
 
@@ -184,12 +188,89 @@ TEST_F(OnCompositor, AWindowThroughXWaylandIsTheSameAsOnAnyXServer) {
   EXPECT_TRUE(xtest::wait_until(exact_but_the_cursor, 8.0));
 }
 
-TEST_F(OnCompositor, WithoutAnXServerAWindowOpensNatively) {
-  prepare(16);
-  start({"-u", "DISPLAY", "WAYLAND_DISPLAY=" + variable("KV_WAYLAND_DISPLAY")}, "1");
+class NativeWindow : public OnCompositor, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override { prepare(GetParam()); }
+};
+
+// With no X server the program speaks to the compositor itself, through
+// shared memory and without a 3D stack: the exact window, a title bar above
+// it, and no more memory, threads or CPU than through X.
+TEST_P(NativeWindow, WithoutAnXServerIsExactTitledAndLean) {
+  const auto desktop = output();
+  start({"-u", "DISPLAY", "WAYLAND_DISPLAY=" + variable("KV_WAYLAND_DISPLAY")}, GetParam() == 16 ? "1" : "2");
   const auto page = expected::settled_screen(*menu, *cursor, -25, -25);
-  EXPECT_TRUE(xtest::wait_until([&] { return find_page(page).has_value(); }, 8.0));
+  std::optional<std::array<int, 2>> corner;
+  ASSERT_TRUE(xtest::wait_until([&] { return (corner = find_page(page)).has_value(); }, 8.0));
+
+  // The frame's title bar: the rows just above the page are not the desktop.
+  const auto [left, top] = *corner;
+  const auto pixels = output();
+  int changed = 0, looked = 0;
+  for (int y = std::max(top - 16, 0); y < top - 4; ++y)
+    for (int x = left; x < left + expected::width; ++x, ++looked)
+      changed += pixels[std::size_t(y) * output_width + x] != desktop[std::size_t(y) * output_width + x];
+  EXPECT_GT(looked, 0) << "no room above the window for a title bar";
+  EXPECT_GT(changed, looked * 9 / 10) << "no title bar above the window";
+
+  const pid_t pid = session->process_named("kestovaria");
+  ASSERT_GT(pid, 0);
+  constexpr double rest_seconds = 3.0;
+  const auto before = testing::thread_cpu_seconds(pid);
+  std::this_thread::sleep_for(std::chrono::duration<double>(rest_seconds));
+  const auto after = testing::thread_cpu_seconds(pid);
+  double others = 0;
+  for (const auto& [thread, seconds] : after)
+    if (thread != pid && before.count(thread)) others += seconds - before.at(thread);
+  const long peak_kib = testing::peak_resident_kib(pid);
+  RecordProperty("peak_KiB", std::to_string(peak_kib));
+  RecordProperty("threads", std::to_string(after.size()));
+  RecordProperty("rest_cpu_percent", std::to_string(100 * others / rest_seconds));
+  EXPECT_LE(peak_kib * 1024, 32'000'000) << "peak resident memory";
+  EXPECT_LE(after.size(), 4u) << "threads";
+  EXPECT_LE(others / rest_seconds, 0.02) << "CPU at rest of the threads but the polling one";
+
+  screen.key("Escape", true);
+  screen.sync();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  screen.key("Escape", false);
+  screen.sync();
+  const auto status = session->wait_exit(std::chrono::seconds(3));
+  ASSERT_TRUE(status) << "Escape in the window did not end it";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
 }
+
+// The frame's close button (at the title bar's right end, as libdecor's cairo
+// plugin lays it out) only queues the request; Alt+Enter switches to full
+// screen.
+TEST_F(OnCompositor, TheNativeWindowKeepsItsRulesForCloseAndAltEnter) {
+  prepare(32);
+  start({"-u", "DISPLAY", "WAYLAND_DISPLAY=" + variable("KV_WAYLAND_DISPLAY")}, "2");
+  const auto page = expected::settled_screen(*menu, *cursor, -25, -25);
+  std::optional<std::array<int, 2>> corner;
+  ASSERT_TRUE(xtest::wait_until([&] { return (corner = find_page(page)).has_value(); }, 8.0));
+
+  screen.move_pointer((*corner)[0] + expected::width - 16, (*corner)[1] - 12);
+  XTestFakeButtonEvent(screen.display(), 1, True, CurrentTime);
+  XTestFakeButtonEvent(screen.display(), 1, False, CurrentTime);
+  screen.sync();
+  park_pointer();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_FALSE(session->wait_exit(std::chrono::milliseconds(0))) << "the close button ended it";
+  EXPECT_TRUE(find_page(page)) << "the close button closed the window";
+
+  screen.key("Alt_L", true);
+  screen.key("Return", true);
+  screen.sync();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  screen.key("Return", false);
+  screen.key("Alt_L", false);
+  screen.sync();
+  EXPECT_TRUE(xtest::wait_until([&] { return cells_off(page) == 0; }, 8.0)) << "Alt+Enter did not fill the output";
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, NativeWindow, ::testing::Values(16, 32),
+                         [](const auto& info) { return "Depth" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace kv

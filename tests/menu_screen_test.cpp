@@ -23,6 +23,7 @@
 #include "platform/picture/picture_file.h"
 #include "tests/support/menu_pixels.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/terminal_text.h"
 #include "tests/support/x_client.h"
 
 namespace kv {
@@ -429,9 +430,12 @@ TEST_P(MenuScreenToggled, AWindowBackFromFullScreenShowsTheCursorWhereThePointer
 
 INSTANTIATE_TEST_SUITE_P(Desktops, MenuScreenToggled, every_desktop_and_depth, desktop_and_depth_name);
 
+// Nothing is asked to connect, so no display library prints its complaint
+// (libwayland's about a missing runtime folder, as in a root shell).
 TEST(MenuScreenWithoutDisplay, EscapeTypedOnTheTerminalEndsIt) {
-  PtySession session({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", program}, "",
-                     repository);
+  PtySession session(
+      {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "XDG_RUNTIME_DIR", program}, "",
+      repository);
   ASSERT_TRUE(session.wait_for("Press 1-4 to select..."));
   session.send("2");
   std::this_thread::sleep_for(500ms);
@@ -440,6 +444,7 @@ TEST(MenuScreenWithoutDisplay, EscapeTypedOnTheTerminalEndsIt) {
   const auto status = session.wait_exit(3s);
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_EQ(printed_after_menu(session.output()), "");
   EXPECT_EQ(settings_text(session.settings()), settings_text(session.settings_before()));
 }
 

@@ -42,6 +42,7 @@ int open_display_with(std::unique_ptr<Backend> backend, int depth, bool full_scr
     core.keys = KeyBuffer();
     core.pointer_request = PointerRequest();
     core.title_changed = false;
+    core.display_lost = false;
     core.backend = std::move(backend);
     caption = core.title.empty() ? executable_name() : core.title;
   }
@@ -170,7 +171,8 @@ bool set_pointer(int x, int y, int visibility, int confinement) {
 int key_state(int scan_code) {
   DisplayCore& core = display_core();
   DisplayLockGuard hold(core.lock);
-  if (!core.open) return scan_code == escape_scan_code && console_escape_typed() ? key_held : 0;
+  if (!core.open || core.display_lost)
+    return scan_code == escape_scan_code && console_escape_typed() ? key_held : 0;
   return core.input.key_state(scan_code);
 }
 

@@ -29,6 +29,9 @@ inline constexpr std::size_t title_limit = 127;
 struct DisplayCore {
   FairRecursiveLock lock;
   bool open = false;
+  // The display server went away under the open display; the back end tries
+  // to open it again.
+  bool display_lost = false;
   std::unique_ptr<PageSet> pages;
   WindowInput input;
   KeyBuffer keys;

@@ -7,6 +7,7 @@
 #include "platform/display/display_core.h"
 #include "platform/display/screen_layout.h"
 #include "platform/display/linux/scan_codes.h"
+#include "platform/display/linux/sdl_display_loss.h"
 #include "platform/display/linux/sdl_presenter.h"
 #include "platform/display/linux/sdl_window.h"
 
@@ -29,7 +30,7 @@ int button_bit(Uint8 button) {
 
 class SdlBackend final : public Backend {
  public:
-  explicit SdlBackend(std::span<const PresentMethod> methods) : methods_(methods) {}
+  SdlBackend(const char* driver, std::span<const PresentMethod> methods) : driver_(driver), methods_(methods) {}
   bool open(int depth, bool full_screen, const std::string& caption) override;
   void close() override;
   void pump(DisplayCore& core) override;
@@ -40,12 +41,15 @@ class SdlBackend final : public Backend {
   bool open_form(bool full_screen);
   void close_form();
   void switch_form(DisplayCore& core);
+  bool start_video();
+  void lose_display(DisplayCore& core);
   void handle(const SDL_Event& event, DisplayCore& core);
   void carry_out(DisplayCore& core);
   void follow_pointer(WindowInput& input, int x, int y);
   void check_pointer_left(WindowInput& input);
   void show_system_pointer(bool over_page);
 
+  const char* driver_;
   std::span<const PresentMethod> methods_;
   int depth_ = 0;
   std::string caption_;
@@ -58,6 +62,7 @@ class SdlBackend final : public Backend {
   bool confined_ = false;
   bool present_all_ = false;
   bool switch_asked_ = false;
+  bool video_lost_ = false;
   Uint32 last_reopen_ = 0;
   Uint32 last_pointer_check_ = 0;
 };
@@ -70,10 +75,10 @@ bool SdlBackend::open(int depth, bool full_screen, const std::string& caption) {
   SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
   // The window surface as the window system's own image, not a texture of a renderer.
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-  // A window beside the terminal needs a window system: an X server, or else a
-  // Wayland compositor; never a driver that takes over the console.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,wayland", SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // A window beside the terminal needs a window system, the one this back end
+  // was made for; never a driver that takes over the console.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver_, SDL_HINT_OVERRIDE);
+  if (!start_video()) return false;
   if (open_form(full_screen) || open_form(!full_screen)) {
     SDL_DisableScreenSaver();
     return true;
@@ -82,11 +87,19 @@ bool SdlBackend::open(int depth, bool full_screen, const std::string& caption) {
   return false;
 }
 
+bool SdlBackend::start_video() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // After SDL's own set-up, which may install handlers of its own.
+  survive_display_loss(nullptr);
+  return true;
+}
+
 bool SdlBackend::open_form(bool full_screen) {
   for (PresentMethod method : methods_) {
     window_ = full_screen ? create_full_screen_window(caption_, depth_)
                           : create_framed_window(caption_);
     if (!window_) return false;
+    survive_display_loss(window_);
     if (presenter_.start(method, window_)) {
       if (!full_screen) place_framed_window(window_);
       full_screen_ = full_screen;
@@ -114,6 +127,7 @@ void SdlBackend::close_form() {
 }
 
 void SdlBackend::close() {
+  if (video_lost_) return;
   close_form();
   if (arrow_) SDL_FreeCursor(arrow_);
   arrow_ = nullptr;
@@ -132,6 +146,11 @@ void SdlBackend::switch_form(DisplayCore& core) {
 }
 
 void SdlBackend::pump(DisplayCore& core) {
+  if (video_lost_) return;
+  if (window_ && display_lost(window_)) {
+    lose_display(core);
+    return;
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(event, core);
   if (switch_asked_) {
@@ -145,6 +164,21 @@ void SdlBackend::pump(DisplayCore& core) {
   carry_out(core);
   check_pointer_left(core.input);
   if (std::exchange(present_all_, false)) core.pages->screen_lost();
+}
+
+// The display server went away: the pages stay, and the program reads Escape
+// from the terminal. SDL is not called again: destroying a window waits for
+// the server's answer, which never comes, and closing the video subsystem
+// closes a second connection SDL keeps to the server, whose breaking Xlib
+// answers by ending the process. So SDL cannot connect afresh either.
+void SdlBackend::lose_display(DisplayCore& core) {
+  presenter_.abandon();
+  window_ = nullptr;
+  window_id_ = 0;
+  video_lost_ = true;
+  core.display_lost = true;
+  core.input.set_focused(false);
+  core.input.set_inside(false);
 }
 
 // A window is told when the pointer leaves it, but not always: crossings that
@@ -258,8 +292,8 @@ std::optional<RowMarks> SdlBackend::present(const PixelView& page, const RowMark
 
 }  // namespace
 
-std::unique_ptr<Backend> make_sdl_backend(std::span<const PresentMethod> methods) {
-  return std::make_unique<SdlBackend>(methods);
+std::unique_ptr<Backend> make_sdl_backend(std::span<const PresentMethod> methods, const char* driver) {
+  return std::make_unique<SdlBackend>(driver, methods);
 }
 
 }  // namespace kv

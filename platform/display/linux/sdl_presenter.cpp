@@ -94,6 +94,12 @@ void SdlPresenter::stop() {
   shown_ = {};
 }
 
+void SdlPresenter::abandon() {
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  stop();
+}
+
 bool SdlPresenter::restore_after(const SDL_Event& event) {
   switch (event.type) {
     case SDL_RENDER_TARGETS_RESET:

@@ -33,6 +33,9 @@ class SdlPresenter {
 
   bool start(PresentMethod method, SDL_Window* window);
   void stop();
+  // Forgets the window's surface or renderer without a call to SDL, after the
+  // display server went away.
+  void abandon();
   // Rebuilds what the system threw away; true when everything must be presented again.
   bool restore_after(const SDL_Event& event);
   // Returns the rows that differed from what the window showed, or nothing
