@@ -7,7 +7,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Kestovaria maintainers <maintainers@users.noreply.c-seed-ba74b95c.example>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# SDL opens libdecor's plugin with dlopen for Wayland title bars, out of shlibdeps' sight.
+# libdecor opens its plugin with dlopen for Wayland title bars, out of shlibdeps' sight.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
