@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/display/row_runs.h"
 #include "platform/pixels/row_conversion.h"
 #include "platform/pixels/row_refresh.h"
 
@@ -23,16 +24,7 @@ bool is_565(const SDL_PixelFormat* format) {
 // Runs of set rows, as rectangles `width` wide from x, offset by y.
 std::vector<SDL_Rect> row_runs(const std::vector<bool>& rows, int x, int y, int width) {
   std::vector<SDL_Rect> runs;
-  const int count = static_cast<int>(rows.size());
-  for (int row = 0; row < count;) {
-    if (!rows[row]) {
-      ++row;
-      continue;
-    }
-    const int first = row;
-    while (row < count && rows[row]) ++row;
-    runs.push_back({x, y + first, width, row - first});
-  }
+  for_each_row_run(rows, [&](int first, int end) { runs.push_back({x, y + first, width, end - first}); });
   return runs;
 }
 

@@ -4,28 +4,11 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/display/row_runs.h"
 #include "platform/pixels/row_conversion.h"
 #include "platform/pixels/row_refresh.h"
 
 namespace kv {
-namespace {
-
-// Calls `visit(first, last)` for each run of set rows.
-template <typename Visit>
-void for_each_run(const std::vector<bool>& rows, Visit visit) {
-  const int count = static_cast<int>(rows.size());
-  for (int row = 0; row < count;) {
-    if (!rows[row]) {
-      ++row;
-      continue;
-    }
-    const int first = row;
-    while (row < count && rows[row]) ++row;
-    visit(first, row);
-  }
-}
-
-}  // namespace
 
 void ShmPresenter::resize(wl_shm* shm, int width, int height) {
   stop();
@@ -123,10 +106,10 @@ void ShmPresenter::commit(wl_surface* surface) {
   const auto held = std::find_if(buffers_.begin(), buffers_.end(),
                                  [&](const auto& each) { return each.get() == buffer; });
   std::vector<bool>& stale = stale_[std::size_t(held - buffers_.begin())];
-  for_each_run(stale, [&](int first, int last) { write_rows(*buffer, first, last); });
+  for_each_row_run(stale, [&](int first, int last) { write_rows(*buffer, first, last); });
   std::fill(stale.begin(), stale.end(), false);
   buffer->attach_to(surface);
-  for_each_run(damage_, [&](int first, int last) {
+  for_each_row_run(damage_, [&](int first, int last) {
     wl_surface_damage_buffer(surface, 0, first, width_, last - first);
   });
   std::fill(damage_.begin(), damage_.end(), false);
