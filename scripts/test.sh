@@ -62,6 +62,9 @@ stop_all() {
   stop_x_servers
 }
 trap stop_all EXIT
+start_x_servers
+# Made on the window tests' X server: Wine's services, started without a
+# display, leave later programs' windows unreliable.
 export WINEPREFIX=$wine_prefix WINEDEBUG=-all
 WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
 wineserver -w
@@ -70,7 +73,6 @@ wineserver -p
 # server: started here, they hold no test's output open, which CTest would
 # wait on.
 wineboot </dev/null >/dev/null 2>&1
-start_x_servers
 # The mode-switching server's prefix, made the same way, on that server.
 (
   export DISPLAY=$KV_FULLSCREEN_DISPLAY WINEPREFIX=$KV_FULLSCREEN_WINEPREFIX
