@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 namespace kv {
@@ -24,6 +26,13 @@ class FairRecursiveLock {
   std::atomic<std::uint32_t> now_serving_{0};
   std::atomic<std::thread::id> owner_{};
   int depth_ = 0;  // touched only by the owner
+  // A thread whose turn has not come sleeps here. The tickets' own atomic wait
+  // would do on Linux, but where libstdc++ builds it from a condition variable
+  // (Windows) it signals without the mutex and can lose a wake-up, which
+  // leaves both threads waiting.
+  std::mutex sleep_mutex_;
+  std::condition_variable turn_came_;
+  std::atomic<int> sleepers_{0};
 };
 
 // Scoped holding of a FairRecursiveLock.
