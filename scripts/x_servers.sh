@@ -14,7 +14,8 @@
 #   KV_XWAYLAND_DISPLAY    XWayland on the weston compositor, whose output is 1280 × 1024
 #   KV_WAYLAND_DISPLAY     that compositor's own socket, as a path
 #   KV_COMPOSITOR_SCREEN   the Xvfb weston shows its output on: the compositor's screen
-#                          as a player would see it, and its pointer and keyboard
+#                          as a player would see it, and its pointer and keyboard;
+#                          weston's 1280 × 1024 window at its left, a strip beside it
 # Set `trap stop_x_servers EXIT` before start_x_servers: a start that fails
 # half-way then leaves nothing running.
 x_pids=()
@@ -53,8 +54,11 @@ start_dummy_xorg() {
 # Weston on a window of its own Xvfb (its headless back end offers no pointer or
 # keyboard, without which SDL's Wayland driver cannot start), with XWayland.
 # Never idle: after its default five minutes weston fades its output to black.
+# The Xvfb is wider than weston's window: weston follows the X pointer by its
+# moves from where it last entered that window, so a test sets weston's pointer
+# by entering from the strip beside it.
 start_weston() {
-  start_x KV_COMPOSITOR_SCREEN Xvfb -screen 0 1280x1024x24 -nolisten tcp
+  start_x KV_COMPOSITOR_SCREEN Xvfb -screen 0 1344x1024x24 -nolisten tcp
   local runtime="$x_dir/weston"
   mkdir -m 700 "$runtime"
   DISPLAY=$KV_COMPOSITOR_SCREEN XDG_RUNTIME_DIR=$runtime weston --debug --backend=x11-backend.so \

@@ -61,8 +61,24 @@ class OnCompositor : public ::testing::Test {
   }
 
   // Over the compositor's panel, or the black above a scaled page: outside the client area.
-  void park_pointer() {
-    screen.move_pointer(output_width / 2, 2);
+  void park_pointer() { point_at(output_width / 2, 2); }
+
+  // Weston's pointer to (x, y) of its output: entering its window from the
+  // strip beside it sets where weston's pointer is, which it otherwise only
+  // moves by the X pointer's moves.
+  void point_at(int x, int y) {
+    screen.move_pointer(output_width + 16, y);
+    screen.sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    screen.move_pointer(x, y);
+    screen.sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+
+  void click_at(int x, int y) {
+    point_at(x, y);
+    XTestFakeButtonEvent(screen.display(), 1, True, CurrentTime);
+    XTestFakeButtonEvent(screen.display(), 1, False, CurrentTime);
     screen.sync();
   }
 
@@ -144,7 +160,7 @@ TEST_P(CompositorFullScreen, ThroughXWaylandFillsTheOutputWithThePageScaled) {
 
   // Over the page the cursor is under the pointer, mapped back to page pixels.
   xtest::XClient xwayland(variable("KV_XWAYLAND_DISPLAY").c_str());
-  screen.move_pointer(output_width / 2, output_height / 2);
+  point_at(output_width / 2, output_height / 2);
   screen.sync();
   EXPECT_TRUE(xtest::wait_until([&] {
     const auto [x, y] = xwayland.pointer_position();
@@ -245,19 +261,23 @@ TEST_P(NativeWindow, WithoutAnXServerIsExactTitledAndLean) {
 // screen.
 TEST_F(OnCompositor, TheNativeWindowKeepsItsRulesForCloseAndAltEnter) {
   prepare(32);
+  const auto desktop = output();
   start({"-u", "DISPLAY", "WAYLAND_DISPLAY=" + variable("KV_WAYLAND_DISPLAY")}, "2");
   const auto page = expected::settled_screen(*menu, *cursor, -25, -25);
   std::optional<std::array<int, 2>> corner;
   ASSERT_TRUE(xtest::wait_until([&] { return (corner = find_page(page)).has_value(); }, 8.0));
 
-  screen.move_pointer((*corner)[0] + expected::width - 16, (*corner)[1] - 12);
-  XTestFakeButtonEvent(screen.display(), 1, True, CurrentTime);
-  XTestFakeButtonEvent(screen.display(), 1, False, CurrentTime);
-  screen.sync();
+  // The frame is drawn after the page.
+  const int close_x = (*corner)[0] + expected::width - 16, close_y = (*corner)[1] - 12;
+  const std::size_t close_at = std::size_t(close_y) * output_width + close_x;
+  ASSERT_TRUE(xtest::wait_until([&] { return output()[close_at] != desktop[close_at]; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  click_at(close_x, close_y);
   park_pointer();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_FALSE(session->wait_exit(std::chrono::milliseconds(0))) << "the close button ended it";
-  EXPECT_TRUE(find_page(page)) << "the close button closed the window";
+  EXPECT_TRUE(xtest::wait_until([&] { return find_page(page) == corner; }, 5.0))
+      << "the close button closed or moved the window";
 
   screen.key("Alt_L", true);
   screen.key("Return", true);
