@@ -68,10 +68,8 @@ class OnCompositor : public ::testing::Test {
   // moves by the X pointer's moves.
   void point_at(int x, int y) {
     screen.move_pointer(output_width + 16, y);
-    screen.sync();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     screen.move_pointer(x, y);
-    screen.sync();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 
@@ -161,7 +159,6 @@ TEST_P(CompositorFullScreen, ThroughXWaylandFillsTheOutputWithThePageScaled) {
   // Over the page the cursor is under the pointer, mapped back to page pixels.
   xtest::XClient xwayland(variable("KV_XWAYLAND_DISPLAY").c_str());
   point_at(output_width / 2, output_height / 2);
-  screen.sync();
   EXPECT_TRUE(xtest::wait_until([&] {
     const auto [x, y] = xwayland.pointer_position();
     const int page_x = x * 800 / scaled_page.width, page_y = (y - scaled_page.y) * 600 / scaled_page.height;
