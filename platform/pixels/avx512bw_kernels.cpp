@@ -1,6 +1,7 @@
-// Built with -mavx512bw. Only intrinsics and this file's own code may be used
-// here: an inline function from a shared header, compiled with these flags,
-// could be the copy the linker keeps for the whole program.
+// Built with -mavx512bw. Only intrinsics, this file's own code and the row
+// fetching it includes may be used here: an inline function from a shared
+// header, compiled with these flags, could be the copy the linker keeps for
+// the whole program.
 //
 // Its kernels resemble avx2_kernels.cpp's on purpose: the same rules with the
 // same kinds of instruction at twice the width. It keeps its own row loops
@@ -98,6 +99,8 @@ Vec load(const void* at) {
   return v;
 }
 
+#include "platform/pixels/fetch_ahead.inc"
+
 // Row ends use the same step under a lane mask, so nothing falls back to
 // scalar code; lanes past the end load as 0 and come out 0. Bits that differ
 // between what was and what is written gather in `changed`.
@@ -114,6 +117,8 @@ ChangedRows for_rows(const Blit& rows, Mix mix) {
     Vec changed = _mm512_setzero_si512();
     int x = 0;
     for (; x + n <= r.width; x += n) {
+      fetch_ahead_of(d + x);
+      fetch_ahead_of(s + x);
       const Vec p = load(d + x), i = load(s + x);
       const Vec out = Format::keep_where(Format::is_mask(i), p, mix(p, i));
       _mm512_storeu_si512(d + x, out);
